@@ -1,0 +1,23 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(TLW_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+set(TLW_TEST_ENV
+  "SDL_VIDEODRIVER=dummy"
+  "SDL_AUDIODRIVER=dummy"
+  "TLW_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+  "LSAN_OPTIONS=suppressions=${TLW_LSAN_SUPPRESSIONS}:print_suppressions=0"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# add_trillowen_test(NAME SOURCES ... DEPS ...): one GoogleTest executable,
+# its tests discovered when ctest runs, with the sanitizer environment set.
+function(add_trillowen_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE trillowen_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${TLW_TEST_ENV}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,145 @@
+#include "runtime/Canvas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tlw {
+
+Canvas::Canvas(SDL_Renderer* renderer)
+    : m_renderer(renderer)
+{
+}
+
+void Canvas::set_state(const Transform2D& transform, float opacity)
+{
+    m_transform = transform;
+    m_opacity = opacity;
+}
+
+Color Canvas::faded(Color c) const
+{
+    return c.with_alpha(static_cast<uint8_t>(std::lround(c.a * m_opacity)));
+}
+
+void Canvas::clear(Color color)
+{
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(m_renderer);
+}
+
+void Canvas::fill_rect(const Rect& rect, Color color)
+{
+    Color c = faded(color);
+    if (c.a == 0)
+        return;
+    Vec2 p[4] = {
+        m_transform.apply({ rect.x, rect.y }),
+        m_transform.apply({ rect.x + rect.w, rect.y }),
+        m_transform.apply({ rect.x + rect.w, rect.y + rect.h }),
+        m_transform.apply({ rect.x, rect.y + rect.h }),
+    };
+    SDL_Color sc { c.r, c.g, c.b, c.a };
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = SDL_Vertex { SDL_FPoint { p[i].x, p[i].y }, sc, SDL_FPoint { 0, 0 } };
+    const int indices[6] = { 0, 1, 2, 0, 2, 3 };
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(m_renderer, nullptr, v, 4, indices, 6);
+}
+
+void Canvas::fill_triangles(const std::vector<Vec2>& points, Color color)
+{
+    Color c = faded(color);
+    if (c.a == 0 || points.size() < 3)
+        return;
+    SDL_Color sc { c.r, c.g, c.b, c.a };
+    std::vector<SDL_Vertex> v;
+    size_t count = points.size() / 3 * 3;
+    v.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        Vec2 p = m_transform.apply(points[i]);
+        v.push_back(SDL_Vertex { SDL_FPoint { p.x, p.y }, sc, SDL_FPoint { 0, 0 } });
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+void Canvas::draw_texture(SDL_Texture* texture, const Rect& dest, Color tint, const Rect& source)
+{
+    if (!texture)
+        return;
+    Color c = faded(tint);
+    if (c.a == 0)
+        return;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    if (tw <= 0 || th <= 0)
+        return;
+    Rect src = (source.w > 0 && source.h > 0) ? source : Rect { 0, 0, float(tw), float(th) };
+    float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
+    Vec2 p[4] = {
+        m_transform.apply({ dest.x, dest.y }),
+        m_transform.apply({ dest.x + dest.w, dest.y }),
+        m_transform.apply({ dest.x + dest.w, dest.y + dest.h }),
+        m_transform.apply({ dest.x, dest.y + dest.h }),
+    };
+    SDL_Color sc { c.r, c.g, c.b, c.a };
+    SDL_Vertex v[4] = {
+        { { p[0].x, p[0].y }, sc, { u0, v0 } },
+        { { p[1].x, p[1].y }, sc, { u1, v0 } },
+        { { p[2].x, p[2].y }, sc, { u1, v1 } },
+        { { p[3].x, p[3].y }, sc, { u0, v1 } },
+    };
+    const int indices[6] = { 0, 1, 2, 0, 2, 3 };
+    SDL_RenderGeometry(m_renderer, texture, v, 4, indices, 6);
+}
+
+void Canvas::push_clip(const Transform2D& transform, const Rect& local_rect)
+{
+    Vec2 corners[4] = {
+        transform.apply({ local_rect.x, local_rect.y }),
+        transform.apply({ local_rect.x + local_rect.w, local_rect.y }),
+        transform.apply({ local_rect.x + local_rect.w, local_rect.y + local_rect.h }),
+        transform.apply({ local_rect.x, local_rect.y + local_rect.h }),
+    };
+    float l = corners[0].x, r = l, t = corners[0].y, b = t;
+    for (auto& c : corners) {
+        l = std::min(l, c.x);
+        r = std::max(r, c.x);
+        t = std::min(t, c.y);
+        b = std::max(b, c.y);
+    }
+    Rect clip { l, t, r - l, b - t };
+    if (!m_clips.empty())
+        clip = clip.intersection(m_clips.back());
+    m_clips.push_back(clip);
+    apply_clip();
+}
+
+void Canvas::pop_clip()
+{
+    if (!m_clips.empty())
+        m_clips.pop_back();
+    apply_clip();
+}
+
+void Canvas::apply_clip()
+{
+    if (m_clips.empty()) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        return;
+    }
+    const Rect& c = m_clips.back();
+    int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+    int x1 = static_cast<int>(std::ceil(c.x + c.w)), y1 = static_cast<int>(std::ceil(c.y + c.h));
+    // SDL treats an empty clip rectangle as "no clip"; a one-pixel rectangle far
+    // outside the canvas clips everything instead.
+    SDL_Rect r { x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0) };
+    if (r.w == 0 || r.h == 0)
+        r = SDL_Rect { -10, -10, 1, 1 };
+    SDL_RenderSetClipRect(m_renderer, &r);
+}
+
+} // namespace tlw
