@@ -16,8 +16,12 @@ function(add_trillowen_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE trillowen_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # gtest_discover_tests cannot pass a list-valued ENVIRONMENT through to the
+  # tests (only its first entry arrives), so the tests, and their discovery,
+  # run under `cmake -E env` with the whole environment instead.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${TLW_TEST_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${TLW_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
