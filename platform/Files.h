@@ -1,0 +1,59 @@
+#pragma once
+// Files: whole-file reads and writes, folders, listing, renaming and deleting.
+// Every write replaces the file atomically: the bytes go to a temporary file
+// in the same folder, are flushed to the disk, and the temporary file is
+// renamed over the old one, so a crash or a kill mid-write leaves either the
+// old file or the new one, complete. Failures come back as Result errors with
+// the path and the system's reason; nothing here throws or logs.
+
+#include "runtime/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tlw {
+
+struct FileEntry {
+    std::string name;
+    bool is_folder = false;
+};
+
+class Files {
+public:
+    using Path = std::filesystem::path;
+
+    static bool exists(const Path& path);
+    static bool is_file(const Path& path);
+    static bool is_folder(const Path& path);
+
+    static Result<std::string> read_text(const Path& path);
+    static Result<std::vector<std::uint8_t>> read_bytes(const Path& path);
+
+    // Atomic replace; the folder must exist.
+    static Result<void> write_text(const Path& path, std::string_view text);
+    static Result<void> write_bytes(const Path& path, std::span<const std::uint8_t> bytes);
+
+    // Makes the folder and every missing folder above it; an existing folder is fine.
+    static Result<void> make_folders(const Path& path);
+    // The entries of a folder, sorted by name.
+    static Result<std::vector<FileEntry>> list(const Path& folder);
+    // Renames a file or folder; an existing file at `to` is replaced.
+    static Result<void> rename(const Path& from, const Path& to);
+    // Deletes one file (or an empty folder, or a symbolic link itself).
+    static Result<void> remove_file(const Path& path);
+    // Deletes a folder with everything in it. Symbolic links inside are
+    // removed as links: nothing outside the tree is ever touched. A missing
+    // folder is not an error.
+    static Result<void> remove_tree(const Path& path);
+
+    // Last modification, in Unix seconds.
+    static Result<std::int64_t> modified_time(const Path& path);
+    // Bytes free for this user on the volume that holds `path`.
+    static Result<std::uint64_t> free_space(const Path& path);
+};
+
+} // namespace tlw

@@ -1,0 +1,262 @@
+#include "tests/support/HttpTestServer.h"
+
+#include "tests/support/TempDir.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+namespace tlw::test {
+
+namespace {
+
+struct Certificate {
+    X509* cert = nullptr;
+    EVP_PKEY* key = nullptr;
+    ~Certificate()
+    {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+};
+
+bool is_ip_address(const std::string& name)
+{
+    return !name.empty() && name.find_first_not_of("0123456789.") == std::string::npos;
+}
+
+void add_extension(X509* cert, int nid, const std::string& value)
+{
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
+    if (!extension)
+        throw std::runtime_error("the test certificate extension could not be made: " + value);
+    X509_add_ext(cert, extension, -1);
+    X509_EXTENSION_free(extension);
+}
+
+// A self-signed P-256 certificate, valid from an hour ago for a day.
+void make_self_signed(Certificate& out, const std::vector<std::string>& names)
+{
+    out.key = EVP_EC_gen("P-256");
+    out.cert = X509_new();
+    if (!out.key || !out.cert)
+        throw std::runtime_error("the test certificate could not be made");
+    X509_set_version(out.cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(out.cert),
+        static_cast<long>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff));
+    X509_gmtime_adj(X509_getm_notBefore(out.cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(out.cert), 24 * 3600);
+    X509_set_pubkey(out.cert, out.key);
+    X509_NAME* subject = X509_get_subject_name(out.cert);
+    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,
+        reinterpret_cast<const unsigned char*>(names.empty() ? "test" : names.front().c_str()), -1, -1, 0);
+    X509_set_issuer_name(out.cert, subject);
+    std::string alt_names;
+    for (const auto& name : names)
+        alt_names += (alt_names.empty() ? "" : ",") + std::string(is_ip_address(name) ? "IP:" : "DNS:") + name;
+    if (!alt_names.empty())
+        add_extension(out.cert, NID_subject_alt_name, alt_names);
+    add_extension(out.cert, NID_basic_constraints, "critical,CA:TRUE");
+    add_extension(out.cert, NID_subject_key_identifier, "hash");
+    if (X509_sign(out.cert, out.key, EVP_sha256()) == 0)
+        throw std::runtime_error("the test certificate could not be signed");
+}
+
+} // namespace
+
+std::string TestRequest::header(const std::string& name) const
+{
+    auto it = headers.find(name); // httplib::Headers compares names ignoring case
+    return it == headers.end() ? std::string() : it->second;
+}
+
+HttpTestServer::HttpTestServer(HttpTestServerOptions options)
+    : m_folder(std::make_unique<TempDir>())
+    , m_tls(options.tls)
+{
+    if (m_tls) {
+        Certificate certificate;
+        make_self_signed(certificate, options.certificate_names);
+        m_certificate_file = (*m_folder / "server-certificate.pem").string();
+        std::FILE* file = std::fopen(m_certificate_file.c_str(), "wb");
+        if (!file || PEM_write_X509(file, certificate.cert) != 1)
+            throw std::runtime_error("the test certificate could not be written");
+        std::fclose(file);
+        m_server = std::make_unique<httplib::SSLServer>(certificate.cert, certificate.key);
+    } else {
+        m_server = std::make_unique<httplib::Server>();
+    }
+    if (!m_server->is_valid())
+        throw std::runtime_error("the test server could not be set up");
+
+    // One request a connection and short socket time-outs, so that stopping
+    // never waits on an idle or half-read connection.
+    m_server->set_keep_alive_max_count(1);
+    m_server->set_read_timeout(2, 0);
+    m_server->set_write_timeout(2, 0);
+
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        throw std::runtime_error("the test server found no free port");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_server->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    // A port held without listening: connections to it are refused.
+    m_refused_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (m_refused_socket < 0 || ::bind(m_refused_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+        || ::getsockname(m_refused_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("the test server could not hold a refusing port");
+    m_refused_port = ntohs(address.sin_port);
+}
+
+HttpTestServer::~HttpTestServer()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+    if (m_refused_socket >= 0)
+        ::close(m_refused_socket);
+}
+
+std::string HttpTestServer::url(std::string_view path) const
+{
+    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + std::string(path);
+}
+
+std::string HttpTestServer::refused_url(std::string_view path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_refused_port) + std::string(path);
+}
+
+void HttpTestServer::route(const std::string& method, const std::string& path, Handler handler)
+{
+    // cpp-httplib matches a pattern as a regular expression; ours are exact paths.
+    std::string pattern;
+    for (char c : path) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    auto logged = [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        handler(request, response);
+    };
+    if (method == "GET")
+        m_server->Get(pattern, logged);
+    else if (method == "POST")
+        m_server->Post(pattern, logged);
+    else if (method == "PUT")
+        m_server->Put(pattern, logged);
+    else
+        throw std::invalid_argument("the test server has no method " + method);
+}
+
+void HttpTestServer::reply(const std::string& method, const std::string& path, int status, std::string body,
+    std::string content_type)
+{
+    route(method, path, [status, body = std::move(body), content_type = std::move(content_type)](const httplib::Request&, httplib::Response& response) {
+        response.status = status;
+        response.set_content(body, content_type);
+    });
+}
+
+void HttpTestServer::reply_after(const std::string& method, const std::string& path, double seconds, int status, std::string body)
+{
+    route(method, path, [this, seconds, status, body = std::move(body)](const httplib::Request&, httplib::Response& response) {
+        pause(seconds);
+        response.status = status;
+        response.set_content(body, "text/plain");
+    });
+}
+
+void HttpTestServer::never_reply(const std::string& method, const std::string& path)
+{
+    route(method, path, [this](const httplib::Request&, httplib::Response& response) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopping; });
+        response.status = 503;
+    });
+}
+
+void HttpTestServer::reply_in_chunks(const std::string& path, std::string body, size_t chunk_size, double pause_seconds)
+{
+    auto shared = std::make_shared<std::string>(std::move(body));
+    route("GET", path, [this, shared, chunk_size, pause_seconds](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(shared->size(), "application/octet-stream",
+            [this, shared, chunk_size, pause_seconds](size_t offset, size_t length, httplib::DataSink& sink) {
+                size_t piece = std::min(chunk_size, length);
+                if (!sink.write(shared->data() + offset, piece))
+                    return false;
+                return pause(pause_seconds);
+            });
+    });
+}
+
+void HttpTestServer::half_close(const std::string& path, std::string body, size_t sent_bytes)
+{
+    auto shared = std::make_shared<std::string>(std::move(body));
+    route("GET", path, [shared, sent_bytes](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(shared->size(), "application/octet-stream",
+            [shared, sent_bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                if (offset >= sent_bytes)
+                    return false; // the connection closes with the body unfinished
+                size_t piece = std::min(sent_bytes - offset, length);
+                return sink.write(shared->data() + offset, piece);
+            });
+    });
+}
+
+void HttpTestServer::record(const httplib::Request& request)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back({ request.method, request.path, request.body, request.headers });
+    }
+    m_changed.notify_all();
+}
+
+bool HttpTestServer::pause(double seconds)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_stopping; });
+}
+
+std::vector<TestRequest> HttpTestServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+size_t HttpTestServer::request_count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
+} // namespace tlw::test
