@@ -160,7 +160,7 @@ Result<void> App::open_display()
     if (m_renderer) {
         SDL_RenderSetLogicalSize(m_renderer, DESIGN_WIDTH, DESIGN_HEIGHT);
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-        m_canvas = std::make_unique<Canvas>(m_renderer);
+        m_canvas = std::make_unique<Canvas>(m_renderer, m_fonts.get());
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -20,6 +20,7 @@
 #include "runtime/Canvas.h"
 #include "runtime/Clock.h"
 #include "runtime/Control.h"
+#include "runtime/Fonts.h"
 #include "runtime/FrameCapture.h"
 #include "runtime/InputEvent.h"
 #include "runtime/MainThreadQueue.h"
@@ -148,6 +149,8 @@ public:
     std::string video_adapter_name() const;
     SDL_Renderer* renderer() const { return m_renderer; }
     Canvas* canvas() const { return m_canvas.get(); }
+    // The fonts, for measuring and drawing text in every display mode.
+    Fonts& fonts() { return *m_fonts; }
 
     // The frame as drawn now (the tree is drawn afresh). Nothing when headless.
     std::optional<FrameCapture> capture();
@@ -185,6 +188,7 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;
+    std::unique_ptr<Fonts> m_fonts = std::make_unique<Fonts>();
     std::unique_ptr<Canvas> m_canvas;
     bool m_fullscreen = false;
 

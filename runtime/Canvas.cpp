@@ -1,5 +1,7 @@
 #include "runtime/Canvas.h"
 
+#include "runtime/Texture.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -7,9 +9,17 @@
 
 namespace tlw {
 
-Canvas::Canvas(SDL_Renderer* renderer)
+Canvas::Canvas(SDL_Renderer* renderer, Fonts* fonts)
     : m_renderer(renderer)
+    , m_fonts(fonts)
 {
+}
+
+Canvas::~Canvas()
+{
+    // Cached text textures go while the renderer still stands.
+    m_text_cache.clear();
+    m_lifetime.end();
 }
 
 void Canvas::set_state(const Transform2D& transform, float opacity)
@@ -27,6 +37,31 @@ void Canvas::clear(Color color)
 {
     SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
     SDL_RenderClear(m_renderer);
+}
+
+void Canvas::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices)
+{
+    if (vertices.empty())
+        return;
+    if (!texture)
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(m_renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+}
+
+void Canvas::submit_mesh(const Mesh& mesh, Color color)
+{
+    Color c = faded(color);
+    if (c.a == 0 || mesh.empty())
+        return;
+    SDL_Color sc { c.r, c.g, c.b, c.a };
+    m_vertices.clear();
+    m_vertices.reserve(mesh.points.size());
+    for (Vec2 p : mesh.points) {
+        Vec2 q = m_transform.apply(p);
+        m_vertices.push_back(SDL_Vertex { SDL_FPoint { q.x, q.y }, sc, SDL_FPoint { 0, 0 } });
+    }
+    submit(nullptr, m_vertices, mesh.indices);
 }
 
 void Canvas::fill_rect(const Rect& rect, Color color)
@@ -55,15 +90,15 @@ void Canvas::fill_triangles(const std::vector<Vec2>& points, Color color)
     if (c.a == 0 || points.size() < 3)
         return;
     SDL_Color sc { c.r, c.g, c.b, c.a };
-    std::vector<SDL_Vertex> v;
+    m_vertices.clear();
     size_t count = points.size() / 3 * 3;
-    v.reserve(count);
+    m_vertices.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         Vec2 p = m_transform.apply(points[i]);
-        v.push_back(SDL_Vertex { SDL_FPoint { p.x, p.y }, sc, SDL_FPoint { 0, 0 } });
+        m_vertices.push_back(SDL_Vertex { SDL_FPoint { p.x, p.y }, sc, SDL_FPoint { 0, 0 } });
     }
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(m_renderer, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    m_indices.clear();
+    submit(nullptr, m_vertices, m_indices);
 }
 
 void Canvas::draw_texture(SDL_Texture* texture, const Rect& dest, Color tint, const Rect& source)
@@ -94,6 +129,51 @@ void Canvas::draw_texture(SDL_Texture* texture, const Rect& dest, Color tint, co
     };
     const int indices[6] = { 0, 1, 2, 0, 2, 3 };
     SDL_RenderGeometry(m_renderer, texture, v, 4, indices, 6);
+}
+
+void Canvas::draw_texture(const Texture& texture, const Rect& dest, Color tint, const Rect& source)
+{
+    draw_texture(texture.sdl_texture(), dest, tint, source);
+}
+
+void Canvas::draw_nine_patch(const Texture& texture, const Rect& dest, const NinePatchMargins& margins, Color tint,
+    bool draw_center)
+{
+    SDL_Texture* sdl = texture.sdl_texture();
+    Color c = faded(tint);
+    if (!sdl || c.a == 0 || dest.w <= 0 || dest.h <= 0)
+        return;
+    float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    // Texture columns and rows: 0, left, width - right, width.
+    float l = std::clamp(margins.left, 0.f, tw), r = std::clamp(margins.right, 0.f, tw - l);
+    float t = std::clamp(margins.top, 0.f, th), b = std::clamp(margins.bottom, 0.f, th - t);
+    float us[4] = { 0, l / tw, (tw - r) / tw, 1 };
+    float vs[4] = { 0, t / th, (th - b) / th, 1 };
+    // Destination columns and rows: the margins keep their size unless they do not fit.
+    float sx = (l + r) > dest.w ? dest.w / (l + r) : 1.f;
+    float sy = (t + b) > dest.h ? dest.h / (t + b) : 1.f;
+    float xs[4] = { dest.x, dest.x + l * sx, dest.x + dest.w - r * sx, dest.x + dest.w };
+    float ys[4] = { dest.y, dest.y + t * sy, dest.y + dest.h - b * sy, dest.y + dest.h };
+
+    SDL_Color sc { c.r, c.g, c.b, c.a };
+    m_vertices.clear();
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) {
+            Vec2 p = m_transform.apply({ xs[col], ys[row] });
+            m_vertices.push_back(SDL_Vertex { { p.x, p.y }, sc, { us[col], vs[row] } });
+        }
+    m_indices.clear();
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            if (!draw_center && row == 1 && col == 1)
+                continue;
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row])
+                continue;
+            int i0 = row * 4 + col;
+            m_indices.insert(m_indices.end(), { i0, i0 + 1, i0 + 5, i0, i0 + 5, i0 + 4 });
+        }
+    if (!m_indices.empty())
+        submit(sdl, m_vertices, m_indices);
 }
 
 void Canvas::push_clip(const Transform2D& transform, const Rect& local_rect)

@@ -151,6 +151,32 @@ float Node::effective_opacity() const
     return o;
 }
 
+void Node::set_theme(Theme theme) { m_theme = std::make_unique<Theme>(std::move(theme)); }
+
+ResolvedTheme Node::resolved_theme() const
+{
+    ResolvedTheme out;
+    bool font = false, size = false, color = false;
+    for (const Node* n = this; n && !(font && size && color); n = n->m_parent) {
+        const Theme* t = n->m_theme.get();
+        if (!t)
+            continue;
+        if (!font && t->font) {
+            out.font = *t->font;
+            font = true;
+        }
+        if (!size && t->font_size) {
+            out.font_size = *t->font_size;
+            size = true;
+        }
+        if (!color && t->text_color) {
+            out.text_color = *t->text_color;
+            color = true;
+        }
+    }
+    return out;
+}
+
 Scheduler::TimerId Node::after(double seconds, std::function<void()> fn)
 {
     assert(m_app && "after() on a node outside the tree");

@@ -20,6 +20,7 @@
 #include "runtime/Lifetime.h"
 #include "runtime/Scheduler.h"
 #include "runtime/Task.h"
+#include "runtime/Theme.h"
 
 #include <memory>
 #include <string>
@@ -119,6 +120,12 @@ public:
     bool clips_children() const { return m_clip_children; }
     virtual Vec2 clip_size() const { return {}; }
 
+    // Theme (font, size, text colour) for the controls of the subtree; a
+    // field this node leaves unset comes from the nearest ancestor setting it.
+    void set_theme(Theme theme);
+    const Theme* theme() const { return m_theme.get(); }
+    ResolvedTheme resolved_theme() const;
+
     // Timers and tasks.
     Scheduler::TimerId after(double seconds, std::function<void()> fn);
     void cancel_timer(Scheduler::TimerId id);
@@ -192,6 +199,7 @@ private:
     bool m_visible = true;
     float m_opacity = 1;
     bool m_clip_children = false;
+    std::unique_ptr<Theme> m_theme;
     std::vector<Task<void>> m_waiting_tasks;
     std::vector<std::unique_ptr<RootTask>> m_tasks;
 };

@@ -1,0 +1,185 @@
+#include "tests/runtime/MediaFixtures.h"
+
+#include <ogg/ogg.h>
+#include <theora/theoraenc.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace tlw::test {
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+bool write_page(FILE* f, const ogg_page& page)
+{
+    return std::fwrite(page.header, 1, size_t(page.header_len), f) == size_t(page.header_len)
+        && std::fwrite(page.body, 1, size_t(page.body_len), f) == size_t(page.body_len);
+}
+
+} // namespace
+
+bool write_ogg_vorbis(const std::string& path, double seconds, int sample_rate)
+{
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file)
+        return false;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 1, sample_rate, 0.1f) != 0) {
+        vorbis_info_clear(&vi);
+        return false;
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 7);
+
+    ogg_packet header, header_comment, header_code;
+    vorbis_analysis_headerout(&vd, &vc, &header, &header_comment, &header_code);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &header_comment);
+    ogg_stream_packetin(&os, &header_code);
+    ogg_page page;
+    bool ok = true;
+    while (ogg_stream_flush(&os, &page))
+        ok = ok && write_page(file.get(), page);
+
+    long total = std::lround(seconds * sample_rate), done = 0;
+    const long BLOCK = 1024;
+    bool eos = false;
+    while (!eos && ok) {
+        long n = std::min(BLOCK, total - done);
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&vd, int(n));
+            for (long i = 0; i < n; ++i)
+                buffer[0][i] = 0.3f * float(std::sin(2 * M_PI * 440.0 * double(done + i) / sample_rate));
+            vorbis_analysis_wrote(&vd, int(n));
+            done += n;
+        } else {
+            vorbis_analysis_wrote(&vd, 0); // the end
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &page)) {
+                    ok = ok && write_page(file.get(), page);
+                    if (ogg_page_eos(&page))
+                        eos = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return ok;
+}
+
+std::vector<uint8_t> silent_mp3(int frames)
+{
+    // 144 * 128000 / 44100 = 417 bytes a frame; all-zero side information
+    // and main data decode as silence.
+    const size_t FRAME = 417;
+    std::vector<uint8_t> out(FRAME * size_t(frames), 0);
+    for (int i = 0; i < frames; ++i) {
+        uint8_t* f = &out[size_t(i) * FRAME];
+        f[0] = 0xFF;
+        f[1] = 0xFB; // MPEG-1, layer III, no CRC
+        f[2] = 0x90; // 128 kbit/s, 44.1 kHz, no padding
+        f[3] = 0xC0; // mono
+    }
+    return out;
+}
+
+bool write_ogg_theora(const std::string& path, int width, int height, int fps, const std::vector<Color>& frames)
+{
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file || frames.empty())
+        return false;
+    th_info ti;
+    th_info_init(&ti);
+    ti.frame_width = uint32_t((width + 15) & ~15);
+    ti.frame_height = uint32_t((height + 15) & ~15);
+    ti.pic_width = uint32_t(width);
+    ti.pic_height = uint32_t(height);
+    ti.pic_x = 0;
+    ti.pic_y = 0;
+    ti.fps_numerator = uint32_t(fps);
+    ti.fps_denominator = 1;
+    ti.aspect_numerator = 1;
+    ti.aspect_denominator = 1;
+    ti.colorspace = TH_CS_UNSPECIFIED;
+    ti.pixel_fmt = TH_PF_420;
+    ti.target_bitrate = 0;
+    ti.quality = 48;
+    ti.keyframe_granule_shift = 6;
+    th_enc_ctx* enc = th_encode_alloc(&ti);
+    th_info_clear(&ti);
+    if (!enc)
+        return false;
+    ogg_stream_state os;
+    ogg_stream_init(&os, 11);
+    th_comment tc;
+    th_comment_init(&tc);
+    ogg_packet packet;
+    ogg_page page;
+    bool ok = true;
+    // The first header packet alone on the first page, then the others.
+    if (th_encode_flushheader(enc, &tc, &packet) <= 0)
+        ok = false;
+    if (ok) {
+        ogg_stream_packetin(&os, &packet);
+        while (ogg_stream_flush(&os, &page))
+            ok = ok && write_page(file.get(), page);
+        while (th_encode_flushheader(enc, &tc, &packet) > 0)
+            ogg_stream_packetin(&os, &packet);
+        while (ogg_stream_flush(&os, &page))
+            ok = ok && write_page(file.get(), page);
+    }
+    int fw = (width + 15) & ~15, fh = (height + 15) & ~15;
+    std::vector<uint8_t> y(size_t(fw * fh)), cb(size_t(fw * fh / 4)), cr(size_t(fw * fh / 4));
+    for (size_t i = 0; ok && i < frames.size(); ++i) {
+        double r = frames[i].r / 255.0, g = frames[i].g / 255.0, b = frames[i].b / 255.0;
+        // BT.601, studio range.
+        std::fill(y.begin(), y.end(), uint8_t(std::lround(16 + 65.481 * r + 128.553 * g + 24.966 * b)));
+        std::fill(cb.begin(), cb.end(), uint8_t(std::lround(128 - 37.797 * r - 74.203 * g + 112.0 * b)));
+        std::fill(cr.begin(), cr.end(), uint8_t(std::lround(128 + 112.0 * r - 93.786 * g - 18.214 * b)));
+        th_ycbcr_buffer buffer;
+        buffer[0] = { fw, fh, fw, y.data() };
+        buffer[1] = { fw / 2, fh / 2, fw / 2, cb.data() };
+        buffer[2] = { fw / 2, fh / 2, fw / 2, cr.data() };
+        if (th_encode_ycbcr_in(enc, buffer) != 0) {
+            ok = false;
+            break;
+        }
+        bool last = i + 1 == frames.size();
+        while (th_encode_packetout(enc, last ? 1 : 0, &packet) > 0)
+            ogg_stream_packetin(&os, &packet);
+        while (ogg_stream_pageout(&os, &page))
+            ok = ok && write_page(file.get(), page);
+    }
+    while (ogg_stream_flush(&os, &page))
+        ok = ok && write_page(file.get(), page);
+    ogg_stream_clear(&os);
+    th_comment_clear(&tc);
+    th_encode_free(enc);
+    return ok;
+}
+
+} // namespace tlw::test
