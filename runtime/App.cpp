@@ -258,6 +258,10 @@ void App::poll_input()
             quit(0);
             continue;
         }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focus_gained.emit();
+            continue;
+        }
         if (auto event = translate(e))
             dispatch(*event);
     }

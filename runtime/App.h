@@ -119,6 +119,8 @@ public:
     void set_focus(Control* control);
     // Events no control or node took (ESC, F11 and the like end up here).
     Signal<const InputEvent&> unhandled_input;
+    // The window got the input focus back (the app came to the front again).
+    Signal<> focus_gained;
 
     // Services: created in order by the composition root, destroyed in reverse.
     template<typename T, typename... Args>
