@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/PlaceholderScreen.h"
+#include "app/SensingServices.h"
+#include "shell/GS.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
 
@@ -46,6 +48,11 @@ int run_trillowen(const std::vector<std::string>& args)
     App& app = **created;
 
     connect_global_keys(app);
+
+    GS* gs = app.service<GS>();
+    if (!gs)
+        gs = &app.add_service<GS>();
+    add_sensing_services(app, *gs);
 
     app.open_screen<PlaceholderScreen>("boot");
     if (options.test_mode) {

@@ -1,0 +1,46 @@
+#include "app/SensingServices.h"
+
+#include "common/HInput.h"
+#include "common/Sensor.h"
+#include "platform/AppFolders.h"
+#include "platform/CameraPermission.h"
+#include "prescription/OpsBeacon.h"
+#include "prescription/PrescriptionStore.h"
+#include "runtime/App.h"
+#include "runtime/Log.h"
+#include "sensing/SensorHost.h"
+#include "shell/GS.h"
+#include "zysb/ZysbLoader.h"
+
+namespace tlw {
+
+void add_sensing_services(App& app, GS& gs)
+{
+    const auto folder = AppFolders::executable_folder();
+    std::string why;
+    auto factory = zysb::ZysbLoader::load(folder.string(), &why);
+    if (!factory)
+        Log::info("[TLW] sensing library not loaded (%s): body sensing stays dormant", why.c_str());
+
+    SensorReaders readers = SensorReaders::from_factory(factory);
+    auto events = std::move(readers.events);
+
+    // The sensing services are created before the host so that their polls
+    // come first in each frame; the host reads what they polled.
+    auto& sensor = app.add_service<Sensor>(&app, std::move(readers));
+    auto& input = app.add_service<HInput>(std::move(events));
+
+    SensorHostSetup setup;
+    setup.factory = factory;
+    setup.private_data = AppFolders::private_data();
+    setup.resources = AppFolders::resources();
+    setup.max_players = [] { return PrescriptionStore::max_players(); };
+    setup.camera_granted = [] { return CameraPermission::granted(); };
+    setup.request_camera = [] { CameraPermission::request(); };
+    auto& host = app.add_service<SensorHost>(sensor, input, gs, std::move(setup));
+    app.focus_gained.connect([&host] { host.on_focus_gained(); });
+
+    app.add_service<OpsBeacon>();
+}
+
+} // namespace tlw

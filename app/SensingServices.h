@@ -1,0 +1,14 @@
+#pragma once
+// SensingServices: loads the sensing library from the executable's folder and
+// creates the body-sensing services (SensorHost, Sensor, HInput) and the ops
+// beacon in their order, wiring in the prescription store's player count and
+// the platform's camera permission. Without the library they all run dormant.
+
+namespace tlw {
+
+class App;
+class GS;
+
+void add_sensing_services(App& app, GS& gs);
+
+} // namespace tlw
