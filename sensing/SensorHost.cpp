@@ -4,6 +4,7 @@
 #include "common/Sensor.h"
 #include "runtime/Log.h"
 #include "shell/GS.h"
+#include "shell/SafeName.h"
 
 #include <algorithm>
 #include <fstream>
@@ -280,9 +281,11 @@ void SensorHost::start_skeleton_recording(const std::string& activity_id)
 {
     if (!has("start_skeleton_recording"))
         return;
-    const std::string name = safe_file_name(activity_id);
-    if (name != activity_id)
+    std::string name = activity_id;
+    if (!SafeName::is_component(name)) {
+        name = safe_file_name(activity_id);
         Log::warn("[SensorHost] activity key is not a plain file name, recording as %s", name.c_str());
+    }
     std::error_code error;
     const auto folder = std::filesystem::absolute(m_setup.private_data / "raw_skeleton", error);
     m_core->start_skeleton_recording(folder.string(), name);
