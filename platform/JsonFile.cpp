@@ -17,6 +17,32 @@ bool same_kind(const Json& value, const Json& fallback)
     return value.type() == fallback.type();
 }
 
+// Whether arrays and objects nest deeper than `limit` anywhere in a JSON text
+// (brackets inside texts do not count). Exact for well-formed text; for
+// malformed text the parser refuses it anyway.
+bool nests_deeper_than(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool in_text = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_text) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_text = false;
+        } else if (c == '"') {
+            in_text = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 template<typename Json>
 Json read_as(const std::filesystem::path& path, Json fallback)
 {
@@ -27,6 +53,10 @@ Json read_as(const std::filesystem::path& path, Json fallback)
     auto text = Files::read_text(path);
     if (!text) {
         Log::warn("[Json] cannot read %s", text.error().c_str());
+        return fallback;
+    }
+    if (nests_deeper_than(text.value(), JsonFile::MAX_DEPTH)) {
+        Log::warn("[Json] malformed JSON in %s: nested deeper than %d levels", path.string().c_str(), JsonFile::MAX_DEPTH);
         return fallback;
     }
     Json value;
@@ -73,6 +103,8 @@ std::string JsonFile::dump(const nlohmann::json& value, JsonIndent indent)
 
 std::optional<nlohmann::json> JsonFile::parse(std::string_view text)
 {
+    if (nests_deeper_than(text, MAX_DEPTH))
+        return std::nullopt;
     auto value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded())
         return std::nullopt;

@@ -6,6 +6,10 @@
 // ascending code-point order, so every file written has its keys sorted at
 // every level; read_ordered keeps the document's own key order for the few
 // readers whose meaning depends on it.
+//
+// A document nested deeper than MAX_DEPTH arrays and objects counts as
+// malformed: copying, comparing or writing such a value recurses once per
+// level and would overflow the stack.
 
 #include "runtime/Result.h"
 
@@ -27,6 +31,7 @@ enum class JsonIndent {
 class JsonFile {
 public:
     using Path = std::filesystem::path;
+    static constexpr int MAX_DEPTH = 512;
 
     // The file's value, or `fallback`. A fallback other than null also names
     // the kind of value expected (object, array, text, number, flag): a file
@@ -38,7 +43,7 @@ public:
 
     // The text form written by write(). Invalid UTF-8 in texts becomes U+FFFD.
     static std::string dump(const nlohmann::json& value, JsonIndent indent);
-    // A JSON text parsed, or nothing when it is malformed (no log).
+    // A JSON text parsed, or nothing when it is malformed or too deep (no log).
     static std::optional<nlohmann::json> parse(std::string_view text);
 };
 

@@ -101,4 +101,29 @@ TEST(JsonFile, ParseGivesNothingForMalformedText)
     EXPECT_FALSE(JsonFile::parse(""));
 }
 
+TEST(JsonFile, DocumentsNestedTooDeepAreMalformed)
+{
+    auto nested = [](int depth, const char* open, const char* close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        for (int i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    const int limit = JsonFile::MAX_DEPTH;
+    EXPECT_TRUE(JsonFile::parse(nested(limit, "[", "]")));
+    EXPECT_TRUE(JsonFile::parse(nested(limit, "{\"k\":", "}").replace(limit * 5, 0, "1")));
+    EXPECT_TRUE(JsonFile::parse("[\"" + std::string(5000, '[') + "\"]")) << "brackets inside a text do not nest";
+    EXPECT_FALSE(JsonFile::parse(nested(limit + 1, "[", "]")));
+
+    TempDir dir;
+    ASSERT_TRUE(Files::write_text(dir / "deep.json", nested(1000000, "[", "]")));
+    LogCapture capture;
+    EXPECT_EQ(JsonFile::read(dir / "deep.json", json::array({ 1 })), json::array({ 1 }));
+    EXPECT_TRUE(capture.contains("[Json] malformed JSON in"));
+    EXPECT_TRUE(capture.contains("nested deeper than"));
+    EXPECT_TRUE(JsonFile::read_ordered(dir / "deep.json").is_null());
+}
+
 } // namespace tlw::test
