@@ -1,5 +1,12 @@
 // The library's one factory: an object of a class by name. A class joins
 // the library by one line in CLASSES.
+#include "zysb/CanonicalReader.h"
+#include "zysb/EventReader.h"
+#include "zysb/EventWriter.h"
+#include "zysb/LiveWriter.h"
+#include "zysb/SensorCore.h"
+#include "zysb/V1Reader.h"
+#include "zysb/ZytReader.h"
 #include "zysb/zysb.h"
 
 #include <cstring>
@@ -21,8 +28,22 @@ ZysbObject* make_object()
     return new T();
 }
 
+template<ChannelLayout LAYOUT>
+ZysbObject* make_live_writer()
+{
+    return new LiveWriter(LAYOUT);
+}
+
 const ClassEntry CLASSES[] = {
-    { "", nullptr },
+    { "ZytSensorCore", &make_object<SensorCore> },
+    { "ZysbZytSensor", &make_object<ZytReader> },
+    { "ZysbCanonicalSensor", &make_object<CanonicalReader> },
+    { "ZysbSensor", &make_object<V1Reader> },
+    { "ZyibReader", &make_object<EventReader> },
+    { "ZysbZytWriter", &make_live_writer<ChannelLayout::ZYT> },
+    { "ZysbCanonicalWriter", &make_live_writer<ChannelLayout::CANONICAL> },
+    { "ZysbSensorWriter", &make_live_writer<ChannelLayout::V1> },
+    { "ZyibWriter", &make_object<EventWriter> },
 };
 
 } // namespace

@@ -1,0 +1,319 @@
+// The in-process core through the real library: replay folders played into
+// the zyt channel, colour plane modes, recordings, restarts.
+#include "tests/zysb/ReplayFixture.h"
+
+#include <lzma.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tlw::test {
+namespace {
+
+using namespace zysb;
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SensorCoreTest : public ReplayFixture {
+protected:
+    ObjectPtr<ZysbZytSensor> open_reader()
+    {
+        auto reader = make<ZysbZytSensor>("ZysbZytSensor", false);
+        EXPECT_TRUE(eventually([&] { return reader->open(""); }, 5.0));
+        return reader;
+    }
+
+    // Polls until a frame satisfies `check`.
+    static bool frame_where(ZysbZytSensor& reader, const std::function<bool()>& check, double seconds = 5.0)
+    {
+        return eventually([&] { return reader.poll() && check(); }, seconds);
+    }
+};
+
+TEST_F(SensorCoreTest, StartWithoutReplayFolderFailsForWantOfAPoseModel)
+{
+    auto core = make_core("");
+    ASSERT_TRUE(core);
+    EXPECT_FALSE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    EXPECT_NE(core->last_error().find("live camera tracking needs a pose model this build does not include"),
+        std::string::npos)
+        << core->last_error();
+    auto reader = make<ZysbZytSensor>("ZysbZytSensor", false);
+    EXPECT_FALSE(reader->open("")) << "a core that failed writes no channel";
+}
+
+TEST_F(SensorCoreTest, UnplayableFoldersFailWithTheReason)
+{
+    struct Case {
+        const char* manifest; // nullptr: no manifest at all
+        const char* reason;
+    };
+    const Case cases[] = {
+        { nullptr, "no manifest.json" },
+        { "{ not json", "not a JSON object" },
+        { R"({"width": 64, "height": 48, "fps": 30})", "needs width, height, fps and frames" },
+        { R"({"width": 64, "height": 48, "fps": 0, "frames": 3})", "fps must lie" },
+        { R"({"width": 4000, "height": 48, "fps": 30, "frames": 3})", "frame size" },
+        { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "people": "../people.csv"})", "outside its folder" },
+        { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "color": "/tmp"})", "outside its folder" },
+        { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "people": "missing.csv"})", "has no missing.csv" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string folder = (m_temp / ("bad" + std::to_string(n++))).string();
+        std::filesystem::create_directories(folder);
+        if (c.manifest)
+            std::ofstream(folder + "/manifest.json") << c.manifest;
+        auto core = make_core(folder);
+        EXPECT_FALSE(core->start(1, 640, 480, 30, true, "mediapipe"));
+        EXPECT_NE(core->last_error().find(c.reason), std::string::npos) << core->last_error();
+    }
+}
+
+TEST_F(SensorCoreTest, PlaysTheFolderIntoTheZytChannel)
+{
+    std::string folder = write_replay("two", ReplaySpec { .people = 2 });
+    auto core = make_core(folder);
+    ASSERT_TRUE(core->start(2, 640, 480, 30, true, "mediapipe")) << core->last_error();
+    EXPECT_EQ(core->last_error(), "");
+    auto reader = open_reader();
+    EXPECT_EQ(reader->max_users(), 2);
+    EXPECT_TRUE(eventually([&] { return reader->is_live(); }));
+    ASSERT_TRUE(frame_where(*reader, [&] { return reader->user_count() == 2; }));
+    EXPECT_EQ(reader->get_person_id(0), 100);
+    EXPECT_EQ(reader->get_person_id(1), 101);
+    EXPECT_EQ(reader->get_person_id(2), -1);
+    EXPECT_EQ(reader->sensor_type(), SENSOR_TYPE_CAMERA_REPLAY);
+    auto expected = replay_person(1, 0, 0.6f);
+    auto screen = reader->get_screen(1);
+    ASSERT_EQ(screen.size(), size_t(JOINT_COUNT));
+    EXPECT_NEAR(screen[5].x, expected.screen[5].x, 1e-4);
+    EXPECT_NEAR(reader->get_head_viewport(1).y, expected.screen[3].y, 1e-4);
+    EXPECT_GT(reader->get_crop_rect(1).w, 0.0f);
+    EXPECT_EQ(reader->get_world(1).size(), size_t(JOINT_COUNT));
+
+    Record stats = core->stats();
+    for (const char* key : { "frames_captured", "frames_published", "events_emitted", "fps_range_lo", "fps_range_hi",
+             "matting_active", "matte_failures", "inference_empty", "user_in", "user_out", "teleports",
+             "capture_to_publish_ms", "cap_w", "cap_h", "camera_id", "hfov_deg", "pose_ms", "pose_n", "matte_ms",
+             "matte_n", "loop_ms", "loop_n", "det_hist", "mq_limb", "mq_leak", "mq_soft", "mq_flicker",
+             "mq_samples" })
+        EXPECT_TRUE(stats.contains(key)) << key;
+    EXPECT_GT(stats["frames_captured"].get<int>(), 0);
+    EXPECT_EQ(stats["camera_id"], "replay:" + folder);
+    EXPECT_EQ(stats["cap_w"], 64);
+    EXPECT_EQ(stats["fps_range_hi"], 30);
+    EXPECT_EQ(stats["user_in"], 2);
+    EXPECT_GE(stats["det_hist"][2].get<int>(), 1);
+    Record framing = core->framing();
+    for (const char* key : { "target_cx", "target_foot_y", "target_height", "zone_name", "prompt_name", "prompt_seq" })
+        EXPECT_TRUE(framing.contains(key)) << key;
+}
+
+TEST_F(SensorCoreTest, PeopleBeyondThePlayerCountAreLeftOut)
+{
+    auto core = make_core(write_replay("three", ReplaySpec { .people = 3 }));
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    auto reader = open_reader();
+    EXPECT_EQ(reader->max_users(), 1);
+    ASSERT_TRUE(frame_where(*reader, [&] { return reader->user_count() > 0; }));
+    EXPECT_EQ(reader->user_count(), 1);
+    EXPECT_EQ(reader->get_person_id(1), -1);
+}
+
+TEST_F(SensorCoreTest, ReplayThatDoesNotLoopEndsYetKeepsBothHeartbeatsYoung)
+{
+    auto core = make_core(write_replay("once", ReplaySpec { .frames = 5, .fps = 60.0, .loop = false }));
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    auto events = make<ZyibReader>("ZyibReader", false);
+    ASSERT_TRUE(events->open(""));
+    ASSERT_TRUE(eventually([&] { return core->replay_finished(); }));
+    EXPECT_EQ(core->stats()["frames_captured"], 5);
+    auto reader = open_reader();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(core->stats()["frames_captured"], 5) << "an ended replay captures nothing more";
+    EXPECT_TRUE(reader->is_live());
+    EXPECT_LT(reader->heartbeat_age_sec(), 1.0);
+    EXPECT_LT(events->heartbeat_age(), 1.0);
+}
+
+TEST_F(SensorCoreTest, ColourPlaneModesDecideColourAndMatte)
+{
+    auto core = make_core(write_replay("colour", ReplaySpec { .colour = true, .matte = true }));
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    auto reader = open_reader();
+    reader->set_copy_color(true);
+    auto alpha_everywhere = [&](uint8_t value) {
+        const Image* image = reader->get_color_image();
+        if (!image || image->width != 64 || image->height != 48)
+            return false;
+        for (size_t i = 3; i < image->rgba.size(); i += 4)
+            if (image->rgba[i] != value)
+                return false;
+        return true;
+    };
+
+    core->set_colour_plane_mode(1);
+    EXPECT_TRUE(frame_where(*reader, [&] { return alpha_everywhere(255) && !reader->matte_present(); }));
+
+    core->set_colour_plane_mode(2);
+    core->set_matte_mode(2);
+    EXPECT_TRUE(frame_where(*reader, [&] { return reader->matte_present() && alpha_everywhere(200); }));
+    EXPECT_TRUE(core->stats()["matting_active"].get<bool>());
+
+    core->set_matte_mode(3);
+    EXPECT_TRUE(frame_where(*reader, [&] {
+        const Image* image = reader->get_color_image();
+        if (!image || !reader->matte_present())
+            return false;
+        bool opaque = false, clear = false;
+        for (size_t i = 3; i < image->rgba.size(); i += 4) {
+            opaque |= image->rgba[i] == 255;
+            clear |= image->rgba[i] == 0;
+        }
+        return opaque && clear;
+    })) << "the pose mask covers the body and nothing else";
+
+    reader->set_copy_crops(true);
+    EXPECT_EQ(reader->user_image_size().width, 128);
+    EXPECT_TRUE(frame_where(*reader, [&] { return reader->get_crop_image(0) != nullptr; }));
+
+    core->set_colour_plane_mode(0);
+    EXPECT_TRUE(frame_where(*reader, [&] { return reader->get_color_image() == nullptr; }));
+    EXPECT_EQ(core->stats()["matte_failures"], 0);
+}
+
+TEST_F(SensorCoreTest, SwitchesKeepTheCoreCapturing)
+{
+    auto core = make_core(write_replay("switch", ReplaySpec { .colour = true }));
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    auto captured = [&] { return core->stats()["frames_captured"].get<int64_t>(); };
+    std::vector<std::function<void()>> switches = {
+        [&] { core->set_colour_plane_mode(1); },
+        [&] { core->set_colour_plane_mode(2); },
+        [&] { core->set_hands_enabled(true); },
+        [&] { core->set_pose_lite(true); },
+        [&] { core->set_hands_enabled(false); },
+        [&] { core->set_pose_lite(false); },
+        [&] { core->set_pose_enabled(true); },
+    };
+    for (auto& flip : switches) {
+        flip();
+        int64_t before = captured();
+        EXPECT_TRUE(eventually([&] { return captured() > before + 1; }, 5.0));
+    }
+}
+
+TEST_F(SensorCoreTest, PoseOffPublishesFramesWithoutPeople)
+{
+    auto core = make_core(write_replay("pose", ReplaySpec {}));
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    auto reader = open_reader();
+    ASSERT_TRUE(frame_where(*reader, [&] { return reader->user_count() == 1; }));
+    core->set_pose_enabled(false);
+    EXPECT_TRUE(frame_where(*reader, [&] { return reader->user_count() == 0; }));
+}
+
+TEST_F(SensorCoreTest, SkeletonRecordingStaysInItsFolderAndCompresses)
+{
+    auto core = make_core(write_replay("record", ReplaySpec { .people = 2 }));
+    ASSERT_TRUE(core->start(2, 640, 480, 30, true, "mediapipe"));
+    std::string folder = (m_temp / "raw_skeleton").string();
+    core->start_skeleton_recording(folder, "../x/evil key");
+    int64_t start = core->stats()["frames_captured"].get<int64_t>();
+    ASSERT_TRUE(eventually([&] { return core->stats()["frames_captured"].get<int64_t>() > start + 5; }));
+    std::string path = core->stop_skeleton_recording();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(folder));
+    EXPECT_EQ(std::filesystem::path(path).filename(), "_._x_evil_key.csv");
+    EXPECT_EQ(core->stop_skeleton_recording(), "") << "nothing is recording any more";
+
+    std::istringstream lines(read_all(path));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("time,slot,person_id,j0_x,j0_y,j0_z,", 0), 0u);
+    int rows = 0;
+    std::set<std::string> slots;
+    while (std::getline(lines, line)) {
+        ++rows;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 77) << line;
+        slots.insert(line.substr(line.find(',') + 1, 1));
+    }
+    EXPECT_GE(rows, 10);
+    EXPECT_EQ(slots, (std::set<std::string> { "0", "1" }));
+
+    std::string packed = core->compress_skeleton_file(path);
+    ASSERT_EQ(packed, path + ".lzma");
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the source stays";
+    std::string compressed = read_all(packed);
+    std::string original = read_all(path);
+    std::vector<uint8_t> out(original.size() + 16);
+    uint64_t memlimit = UINT64_MAX;
+    size_t in_pos = 0, out_pos = 0;
+    ASSERT_EQ(lzma_stream_buffer_decode(&memlimit, 0, nullptr, reinterpret_cast<const uint8_t*>(compressed.data()),
+                  &in_pos, compressed.size(), out.data(), &out_pos, out.size()),
+        LZMA_OK);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + long(out_pos)), original);
+    EXPECT_EQ(core->compress_skeleton_file((m_temp / "missing.csv").string()), "");
+}
+
+TEST_F(SensorCoreTest, SecondCoreFindsTheChannelTaken)
+{
+    std::string folder = write_replay("taken", ReplaySpec {});
+    auto first = make_core(folder);
+    ASSERT_TRUE(first->start(1, 640, 480, 30, true, "mediapipe"));
+    auto second = make_core(folder);
+    EXPECT_FALSE(second->start(1, 640, 480, 30, true, "mediapipe"));
+    EXPECT_NE(second->last_error().find("already has a writer"), std::string::npos) << second->last_error();
+}
+
+TEST_F(SensorCoreTest, StoppedCoreLeavesTheChannelToItsReaders)
+{
+    auto core = make_core(write_replay("stop", ReplaySpec {}));
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    auto reader = open_reader();
+    EXPECT_NE(reader->live_writer_pid(), 0);
+    core->stop();
+    EXPECT_EQ(reader->live_writer_pid(), 0);
+    EXPECT_FALSE(reader->is_live());
+}
+
+TEST_F(SensorCoreTest, RestartsWithChangingPlayerCounts)
+{
+    std::string folder = write_replay("bench", ReplaySpec { .people = 3, .colour = true });
+    const int players[] = { 1, 3, 2, 3, 1, 2, 3, 3, 1, 2, 1, 3 };
+    int run = 0;
+    for (int count : players) {
+        auto core = make_core(folder);
+        ASSERT_TRUE(core->has_operation("set_replay_pacing"));
+        core->set_replay_pacing(false, true);
+        ASSERT_TRUE(core->start(count, 640, 480, 30, true, "mediapipe")) << core->last_error();
+        core->set_colour_plane_mode(2);
+        core->set_matte_mode(run++ % 2 == 0 ? 0 : 1);
+        auto reader = open_reader();
+        EXPECT_EQ(reader->max_users(), count);
+        EXPECT_TRUE(frame_where(*reader, [&] { return reader->user_count() == count; }, 3.0)) << count;
+        core->stop();
+    }
+}
+
+TEST_F(SensorCoreTest, OffersEveryOperationTheHostTestsFor)
+{
+    auto core = make_core("");
+    for (const char* op : { "set_hands_model_path", "set_lite_model_path", "set_camera_pick", "framing",
+             "action_info", "judgement_id", "rep_stats", "reset_rep_stats", "action_params", "set_action_param",
+             "reset_action_params", "set_hands_enabled", "set_pose_lite", "set_pose_enabled", "set_colour_plane_mode",
+             "start_skeleton_recording", "stop_skeleton_recording", "compress_skeleton_file", "set_replay_pacing",
+             "set_pose_confidence", "set_pose_masks", "set_matte_mode", "set_matting_engine", "set_pose_delegate" })
+        EXPECT_TRUE(core->has_operation(op)) << op;
+    EXPECT_FALSE(core->has_operation("no_such_operation"));
+}
+
+} // namespace
+} // namespace tlw::test

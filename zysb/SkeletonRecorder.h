@@ -1,0 +1,48 @@
+#pragma once
+// SkeletonRecorder: the core's recording of the live skeletons into
+// <folder>/<safe key>.csv. One header line, then one row per person and
+// frame: time (seconds since the recording started), slot, person id and 25
+// world joints (x, y, z in metres, y up): 78 fields.
+//
+// Rows go to "<name>.csv.part" while recording; stop() renames the finished
+// file into place, so a reader never sees half a recording under the final
+// name and a repeated key replaces the old file only once the new one is whole.
+
+#include "zysb/zysb.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace tlw::zysb {
+
+class SkeletonRecorder {
+public:
+    SkeletonRecorder() = default;
+    ~SkeletonRecorder();
+    SkeletonRecorder(const SkeletonRecorder&) = delete;
+    SkeletonRecorder& operator=(const SkeletonRecorder&) = delete;
+
+    static std::string header_line();
+
+    // Ends a running recording first. False, with the reason, when the file
+    // cannot be made (the folder is created when missing).
+    bool start(const std::string& folder, const std::string& activity_key, std::string& error);
+    bool is_recording() const { return m_file != nullptr; }
+    void add(double t, int slot, int person_id, const std::array<Vec3, JOINT_COUNT>& world);
+    // The finished file's path; "" when nothing was recording or it could not
+    // be finished (`error` says why).
+    std::string stop(std::string& error);
+    // Time of the first row added, or -1 before it.
+    double start_time() const { return m_start_time; }
+    void set_start_time(double t) { m_start_time = t; }
+
+private:
+    std::FILE* m_file = nullptr;
+    std::string m_path;
+    std::string m_part_path;
+    double m_start_time = -1.0;
+    bool m_write_failed = false;
+};
+
+} // namespace tlw::zysb
