@@ -23,7 +23,8 @@ public:
     ChannelReader(const ChannelReader&) = delete;
     ChannelReader& operator=(const ChannelReader&) = delete;
 
-    void set_clock(ClockFn clock) { m_clock = std::move(clock); }
+    // An empty clock stands for the default one.
+    void set_clock(ClockFn clock) { m_clock = clock ? std::move(clock) : default_clock(); }
     double now() const { return m_clock(); }
 
     // Maps the channel; fails (with the reason) unless a live writer of the

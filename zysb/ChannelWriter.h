@@ -25,7 +25,8 @@ public:
     ChannelWriter(const ChannelWriter&) = delete;
     ChannelWriter& operator=(const ChannelWriter&) = delete;
 
-    void set_clock(ClockFn clock) { m_clock = std::move(clock); }
+    // An empty clock stands for the default one.
+    void set_clock(ClockFn clock) { m_clock = clock ? std::move(clock) : default_clock(); }
 
     bool open(const std::string& name, ChannelLayout layout, size_t total_bytes, const std::string& source_name,
         std::string& error);
