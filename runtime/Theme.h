@@ -13,9 +13,9 @@
 namespace tlw {
 
 struct Theme {
-    std::optional<FontFace> font;
-    std::optional<int> font_size; // pixels
-    std::optional<Color> text_color;
+    std::optional<FontFace> font {};
+    std::optional<int> font_size {}; // pixels
+    std::optional<Color> text_color {};
 };
 
 struct ResolvedTheme {
