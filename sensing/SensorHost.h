@@ -8,6 +8,7 @@
 // the app is paused. Main thread only.
 
 #include "runtime/Service.h"
+#include "sensing/TuningHost.h"
 #include "zysb/ZysbLoader.h"
 
 #include <array>
@@ -35,7 +36,7 @@ struct SensorHostSetup {
     std::function<void(zysb::ZytSensorCore&)> prepare_core;
 };
 
-class SensorHost : public Service {
+class SensorHost : public Service, public TuningHost {
 public:
     static constexpr double kExternalWaitSec = 2.0;
     static constexpr double kPermissionWaitSec = 20.0;
@@ -77,9 +78,10 @@ public:
     std::string judgement_id() const;
     zysb::Record rep_stats(const std::string& judge) const;
     void reset_rep_stats(const std::string& judge);
-    std::vector<zysb::Record> action_params(const std::string& judge) const;
-    bool set_action_param(const std::string& judge, const std::string& name, double value);
-    void reset_action_params(const std::string& judge);
+    // The tuning host of action tuning: empty, false and nothing without a core.
+    std::vector<zysb::Record> action_params(const std::string& judge) const override;
+    bool set_action_param(const std::string& judge, const std::string& name, double value) override;
+    void reset_action_params(const std::string& judge) override;
 
     std::vector<std::string> lab_available() const;
     std::vector<std::string> lab_catalogue() const;

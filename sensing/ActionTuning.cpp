@@ -1,0 +1,395 @@
+#include "sensing/ActionTuning.h"
+
+#include "common/ActionCodes.h"
+#include "platform/AppFolders.h"
+#include "platform/Files.h"
+#include "platform/JsonFile.h"
+#include "runtime/Log.h"
+#include "sensing/TuningHost.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+namespace tlw {
+
+namespace {
+
+using json = nlohmann::json;
+
+const std::map<std::string, std::string, std::less<>>& judge_table()
+{
+    static const std::map<std::string, std::string, std::less<>> table = {
+        { "touch", "collision" },
+        { "over", "collision" },
+        { "flying", "flying_v3" },
+        { "armcurl", "arm_curl_v3" },
+        { "pushout", "push_out_v3" },
+        { "pullin", "pull_in_v3" },
+        { "archer", "archer_v3" },
+        { "swimming", "swimming_v3" },
+        { "clam", "clam_v3" },
+        { "wheel", "wheel_v2" },
+        { "stepping", "stepping" },
+        { "squat", "squat" },
+        { "squatup", "squat_up" },
+    };
+    return table;
+}
+
+const std::map<std::string, std::string, std::less<>>& hint_table()
+{
+    static const std::map<std::string, std::string, std::less<>> table = {
+        { "flying_v3", "手側舉過 {E}° 開始算，再放下 {D}°（到 {F}°）算一下" },
+        { "arm_curl_v3", "手臂伸到 {E}° 以上開始算，再彎 {D}°（到 {F}°）算一下" },
+        { "push_out_v3", "手肘彎到 {E}° 以內開始算，再推直 {D}°（到 {F}°）算一下" },
+        { "pull_in_v3", "手肘伸到 {E}° 以上開始算，再拉回 {D}°（到 {F}°）算一下" },
+        { "clam_v3", "雙臂張開過 {E}° 開始算，再合攏 {D}°（到 {F}°）算一下" },
+        { "swimming_v3", "雙手夾角 {E}° 以內開始算，再划開 {D}°（到 {F}°）算一下" },
+        { "archer_v3", "雙臂伸直過 {E}° 開始算，拉弦手再彎 {D}°（到 {F}°）算一下" },
+    };
+    return table;
+}
+
+bool loaded_store = false;
+bool loaded_cache = false;
+
+json default_store()
+{
+    return { { "version", ActionTuning::VERSION }, { "actions", json::object() }, { "cue_sound", true }, { "voice", true },
+        { "lang", "" } };
+}
+
+double real_of(const json& row, const char* key)
+{
+    auto it = row.find(key);
+    return it != row.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+std::string text_of(const json& row, const char* key)
+{
+    auto it = row.find(key);
+    return it != row.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+json pack(const std::vector<json>& rows)
+{
+    json enter;
+    json delta;
+    for (const auto& row : rows) {
+        if (!row.is_object())
+            continue;
+        const std::string name = text_of(row, "name");
+        if (name == "enter") {
+            enter = { { "def", real_of(row, "def") }, { "lo", real_of(row, "lo") }, { "hi", real_of(row, "hi") },
+                { "dir", static_cast<int>(real_of(row, "dir")) }, { "unit", text_of(row, "unit") } };
+        } else if (name == "difficulty") {
+            delta = { { "def", real_of(row, "def") }, { "lo", real_of(row, "lo") }, { "hi", real_of(row, "hi") },
+                { "unit", text_of(row, "unit") } };
+        }
+    }
+    if (enter.is_null() || delta.is_null() || enter["def"].get<double>() <= 0 || delta["def"].get<double>() <= 0)
+        return json::object();
+    return { { "enter", enter }, { "delta", delta } };
+}
+
+// The file's object, or {} when it is missing, unreadable or malformed (no message).
+json read_object(const std::filesystem::path& path)
+{
+    auto text = Files::read_text(path);
+    if (!text)
+        return json::object();
+    auto parsed = JsonFile::parse(*text);
+    return parsed && parsed->is_object() ? *parsed : json::object();
+}
+
+double round1(double value) { return std::round(value * 10.0) / 10.0; }
+
+std::string whole(double value)
+{
+    return std::to_string(static_cast<long long>(std::round(value))); // halves away from zero
+}
+
+void replace_all(std::string& text, std::string_view from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+std::filesystem::path ActionTuning::store_path()
+{
+    return path_override.empty() ? AppFolders::private_data() / "action_tuning.json" : path_override;
+}
+
+std::filesystem::path ActionTuning::cache_path()
+{
+    return cache_override.empty() ? AppFolders::private_data() / "action_params_cache.json" : cache_override;
+}
+
+json& ActionTuning::store()
+{
+    static json value;
+    if (loaded_store)
+        return value;
+    loaded_store = true;
+    value = default_store();
+    const json file = read_object(store_path());
+    if (auto it = file.find("actions"); it != file.end() && it->is_object())
+        value["actions"] = *it;
+    for (const char* flag : { "cue_sound", "voice" })
+        if (auto it = file.find(flag); it != file.end() && it->is_boolean())
+            value[flag] = *it;
+    if (auto it = file.find("lang"); it != file.end() && it->is_string())
+        value["lang"] = *it;
+    if (auto it = file.find("rest_base_sec"); it != file.end() && it->is_number())
+        value["rest_base_sec"] = static_cast<long long>(it->get<double>());
+    return value;
+}
+
+json& ActionTuning::cache()
+{
+    static json value;
+    if (loaded_cache)
+        return value;
+    loaded_cache = true;
+    value = read_object(cache_path());
+    return value;
+}
+
+bool ActionTuning::write_store()
+{
+    json& value = store();
+    value["version"] = VERSION;
+    if (auto written = JsonFile::write(store_path(), value); !written) {
+        Log::warn("[ActionTuning] 無法寫入 %s", store_path().string().c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ActionTuning::zyib_of_action(std::string_view action)
+{
+    std::string key;
+    for (char c : action)
+        if (c != '_')
+            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto& table = judge_table();
+    auto it = table.find(key);
+    if (it == table.end() || it->second == "collision")
+        return "";
+    return it->second;
+}
+
+std::string ActionTuning::zyib_of_act(const json& act) { return zyib_of_action(ActionCodes::badge_key(act)); }
+
+bool ActionTuning::is_wheel(std::string_view judge) { return judge.starts_with("wheel"); }
+
+bool ActionTuning::tunable(std::string_view judge) { return judge.ends_with("_v3"); }
+
+bool ActionTuning::coachable(std::string_view judge) { return !judge.empty() && !is_wheel(judge); }
+
+json ActionTuning::params_for(const std::string& judge, TuningHost* host)
+{
+    if (judge.empty() || !tunable(judge))
+        return json::object();
+    if (host && host->has_tuning_operation("action_params")) {
+        const auto rows = host->action_params(judge);
+        if (!rows.empty()) {
+            json packed = pack(rows);
+            if (!packed.empty()) {
+                cache()[judge] = packed;
+                (void)JsonFile::write(cache_path(), cache()); // a cache that cannot be written is skipped
+                return packed;
+            }
+        }
+    }
+    const json& cached = cache();
+    if (auto it = cached.find(judge); it != cached.end() && it->is_object())
+        return *it;
+    return json::object();
+}
+
+json ActionTuning::band(const json& params)
+{
+    if (!params.is_object() || !params.contains("enter") || !params.contains("delta"))
+        return json::object();
+    const json& enter = params["enter"];
+    const json& delta = params["delta"];
+    const double e_def = real_of(enter, "def");
+    const double d_def = real_of(delta, "def");
+    const double e_hi = real_of(enter, "hi") > 0 ? real_of(enter, "hi") : 180.0;
+    const double d_hi = real_of(delta, "hi") > 0 ? real_of(delta, "hi") : 180.0;
+    const double enter_lo = std::ceil(std::max(real_of(enter, "lo"), e_def * (1 - ENTER_BAND)) / STEP_DEG) * STEP_DEG;
+    const double enter_hi = std::floor(std::min(e_hi, e_def * (1 + ENTER_BAND)) / STEP_DEG) * STEP_DEG;
+    const double delta_lo = std::ceil(std::max(real_of(delta, "lo"), d_def * DELTA_LO) / STEP_DEG) * STEP_DEG;
+    const double delta_hi = std::floor(std::min(d_hi, d_def * DELTA_HI) / STEP_DEG) * STEP_DEG;
+    int dir = static_cast<int>(real_of(enter, "dir"));
+    if (dir == 0)
+        dir = 1;
+    double axis_lo = dir > 0 ? enter_lo : enter_lo - delta_hi;
+    double axis_hi = dir > 0 ? enter_hi + delta_hi : enter_hi;
+    axis_lo = std::floor(std::max(0.0, axis_lo) / STEP_DEG) * STEP_DEG;
+    axis_hi = std::ceil(std::min(180.0, axis_hi) / STEP_DEG) * STEP_DEG;
+    return { { "enter_lo", enter_lo }, { "enter_hi", enter_hi }, { "delta_lo", delta_lo }, { "delta_hi", delta_hi },
+        { "axis_lo", axis_lo }, { "axis_hi", axis_hi }, { "dir", dir }, { "enter_def", e_def }, { "delta_def", d_def },
+        { "unit", text_of(enter, "unit") } };
+}
+
+json ActionTuning::values_for(const std::string& judge, const json& params)
+{
+    json values = { { "enter", 0.0 }, { "delta", 0.0 }, { "set", false } };
+    if (params.is_object() && !params.empty()) {
+        values["enter"] = real_of(params.value("enter", json::object()), "def");
+        values["delta"] = real_of(params.value("delta", json::object()), "def");
+    }
+    const json& actions = store()["actions"];
+    if (auto it = actions.find(judge); it != actions.end() && it->is_object()) {
+        auto enter = it->find("enter_deg");
+        auto delta = it->find("delta_deg");
+        if (enter != it->end() && delta != it->end() && enter->is_number() && delta->is_number()) {
+            values["enter"] = enter->get<double>();
+            values["delta"] = delta->get<double>();
+            values["set"] = true;
+        }
+    }
+    return values;
+}
+
+bool ActionTuning::save_values(const std::string& judge, double enter_deg, double delta_deg)
+{
+    if (judge.empty())
+        return false;
+    json& value = store();
+    if (!value["actions"].is_object())
+        value["actions"] = json::object();
+    value["actions"][judge] = { { "enter_deg", round1(enter_deg) }, { "delta_deg", round1(delta_deg) } };
+    return write_store();
+}
+
+bool ActionTuning::clear_values(const std::string& judge)
+{
+    json& actions = store()["actions"];
+    if (!actions.is_object() || !actions.contains(judge))
+        return true;
+    actions.erase(judge);
+    return write_store();
+}
+
+bool ActionTuning::hints_on() { return store().value("cue_sound", true); }
+
+bool ActionTuning::set_hints_on(bool on)
+{
+    store()["cue_sound"] = on;
+    return write_store();
+}
+
+bool ActionTuning::voice_on() { return store().value("voice", true); }
+
+bool ActionTuning::set_voice_on(bool on)
+{
+    store()["voice"] = on;
+    return write_store();
+}
+
+std::string ActionTuning::lang() { return store().value("lang", std::string()); }
+
+bool ActionTuning::set_lang(const std::string& code)
+{
+    store()["lang"] = code;
+    return write_store();
+}
+
+int ActionTuning::rest_base_sec()
+{
+    const json& value = store();
+    auto it = value.find("rest_base_sec");
+    return it != value.end() && it->is_number() ? static_cast<int>(it->get<long long>()) : REST_CHOICES[0];
+}
+
+bool ActionTuning::set_rest_base_sec(int seconds)
+{
+    store()["rest_base_sec"] = seconds;
+    return write_store();
+}
+
+int ActionTuning::next_rest_base_sec()
+{
+    const int current = rest_base_sec();
+    const int count = static_cast<int>(std::size(REST_CHOICES));
+    for (int i = 0; i < count; ++i)
+        if (REST_CHOICES[i] == current)
+            return REST_CHOICES[(i + 1) % count];
+    return REST_CHOICES[0];
+}
+
+void ActionTuning::reload()
+{
+    loaded_store = false;
+    loaded_cache = false;
+}
+
+bool ActionTuning::clear()
+{
+    store() = default_store();
+    return write_store();
+}
+
+json ActionTuning::apply(TuningHost* host, const std::string& judge)
+{
+    json result = { { "applied", false }, { "enter", 0.0 }, { "delta", 0.0 }, { "set", false } };
+    if (!host || judge.empty() || !tunable(judge))
+        return result;
+    if (!host->has_tuning_operation("action_params") || !host->has_tuning_operation("set_action_param"))
+        return result;
+    if (host->has_tuning_operation("reset_action_params"))
+        host->reset_action_params(judge);
+    const json params = params_for(judge, host);
+    if (params.empty())
+        return result;
+    const json values = values_for(judge, params);
+    result["enter"] = values["enter"];
+    result["delta"] = values["delta"];
+    result["set"] = values["set"];
+    if (!values["set"].get<bool>())
+        return result;
+    const json b = band(params);
+    // A judge whose own range is narrower than one grid step can give a band
+    // whose bounds cross; its factory value is then the only sound choice.
+    auto clamp = [](double v, double lo, double hi, double def) { return lo <= hi ? std::clamp(v, lo, hi) : def; };
+    const double enter = clamp(values["enter"].get<double>(), b["enter_lo"].get<double>(), b["enter_hi"].get<double>(),
+        b["enter_def"].get<double>());
+    const double delta = clamp(values["delta"].get<double>(), b["delta_lo"].get<double>(), b["delta_hi"].get<double>(),
+        b["delta_def"].get<double>());
+    result["enter"] = enter;
+    result["delta"] = delta;
+    const bool enter_ok = host->set_action_param(judge, "enter", enter);
+    const bool delta_ok = host->set_action_param(judge, "difficulty", delta);
+    result["applied"] = enter_ok || delta_ok;
+    return result;
+}
+
+std::string ActionTuning::hint(const std::string& judge, double enter, double delta, int dir, const std::string& unit)
+{
+    const double final_angle = dir >= 0 ? enter + delta : enter - delta;
+    const auto& table = hint_table();
+    auto it = table.find(judge);
+    std::string text = it == table.end() ? HINT_DEFAULT : it->second;
+    if (unit != "deg")
+        replace_all(text, "°", "");
+    replace_all(text, "{E}", whole(enter));
+    replace_all(text, "{D}", whole(delta));
+    replace_all(text, "{F}", whole(final_angle));
+    return text;
+}
+
+std::string ActionTuning::note(const json& result)
+{
+    if (!result.is_object() || !result.value("set", false))
+        return "";
+    return "tune=E" + whole(result.value("enter", 0.0)) + "/D" + whole(result.value("delta", 0.0));
+}
+
+} // namespace tlw
