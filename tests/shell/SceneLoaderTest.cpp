@@ -1,0 +1,145 @@
+#include "runtime/Button.h"
+#include "runtime/Log.h"
+#include "shell/SceneLoader.h"
+#include "tests/support/AppHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace tlw::test {
+
+namespace {
+
+// A loader whose states are scripted frame by frame; the last one repeats.
+class ScriptedLoads : public ScreenLoads {
+public:
+    bool refuse = false;
+    bool can_build = true;
+    std::deque<ScreenLoadStatus> script;
+    int made = 0;
+
+    bool request(const std::string&) override { return !refuse; }
+    ScreenLoadStatus status(const std::string&) override
+    {
+        ScreenLoadStatus next = script.front();
+        if (script.size() > 1)
+            script.pop_front();
+        return next;
+    }
+    std::unique_ptr<Node> take(const std::string& key) override { return make(key); }
+    std::unique_ptr<Node> make(const std::string& key) override
+    {
+        if (!can_build)
+            return nullptr;
+        ++made;
+        return std::make_unique<Node>(key);
+    }
+};
+
+ScreenLoadStatus loading(std::optional<double> fraction) { return { ScreenLoadState::LOADING, fraction }; }
+ScreenLoadStatus loaded() { return { ScreenLoadState::LOADED, 1.0 }; }
+ScreenLoadStatus failed() { return { ScreenLoadState::FAILED, std::nullopt }; }
+
+} // namespace
+
+TEST(SceneLoader, ProgressFollowsTheLoadAndTheLoaderGoesOnTheSecondFrameOnTheTarget)
+{
+    ScriptedLoads loads;
+    loads.script = { loading(std::nullopt), loading(0.02), loading(0.5), loading(1.4), loaded() };
+    AppHarness h;
+    h.app().open_screen<Node>("boot");
+    auto& loader = SceneLoader::go(h.app(), "gameroom", "Going", &loads);
+    auto handle = loader.weak_as<SceneLoader>();
+    EXPECT_EQ(loader.percent(), 3);
+    EXPECT_EQ(loader.bar().value(), 3);
+    EXPECT_EQ(loader.title(), "Going");
+
+    std::vector<double> seen;
+    for (int i = 0; i < 5; ++i) {
+        h.step();
+        seen.push_back(handle->percent());
+    }
+    EXPECT_EQ(seen, (std::vector<double> { 3, 1.6, 40, 100, 85 }));
+    EXPECT_EQ(handle->phase(), 1);
+    EXPECT_EQ(handle->message(), "loader/building");
+    EXPECT_EQ(h.app().screen()->name(), "gameroom");
+    h.step();
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->percent(), 99);
+    h.step();
+    EXPECT_FALSE(handle); // freed at the end of the second frame on the target
+    EXPECT_EQ(loads.made, 1);
+}
+
+TEST(SceneLoader, ARefusedRequestOrAFailedLoadChangesDirectly)
+{
+    {
+        ScriptedLoads loads;
+        loads.refuse = true;
+        loads.script = { failed() };
+        AppHarness h;
+        LogCapture log;
+        auto handle = SceneLoader::go(h.app(), "gameroom", "", &loads).weak_as<SceneLoader>();
+        EXPECT_TRUE(log.contains("[SceneLoader] threaded request failed, direct load: gameroom"));
+        EXPECT_EQ(handle->title(), "boot/loading"); // the key itself without translations
+        h.step(3);
+        EXPECT_FALSE(handle);
+        EXPECT_EQ(h.app().screen()->name(), "gameroom");
+    }
+    {
+        ScriptedLoads loads;
+        loads.script = { loading(0.1), failed() };
+        AppHarness h;
+        LogCapture log;
+        auto handle = SceneLoader::go(h.app(), "gameroom", "t", &loads).weak_as<SceneLoader>();
+        h.step(2);
+        EXPECT_EQ(h.app().screen()->name(), "gameroom");
+        EXPECT_FALSE(log.contains("[SceneLoader]"));
+        h.step(2);
+        EXPECT_FALSE(handle);
+    }
+}
+
+TEST(SceneLoader, GivesUpAfterTheTimeLimitWhenTheTargetNeverOpens)
+{
+    ScriptedLoads loads;
+    loads.can_build = false;
+    loads.script = { failed() };
+    AppHarness h;
+    LogCapture log;
+    auto handle = SceneLoader::go(h.app(), "gameroom", "t", &loads).weak_as<SceneLoader>();
+    h.advance(SceneLoader::TIME_LIMIT - 1);
+    EXPECT_TRUE(handle);
+    h.advance(1.5);
+    EXPECT_FALSE(handle);
+    EXPECT_TRUE(log.contains("[SceneLoader] gameroom did not open within 20 s"));
+}
+
+TEST(SceneLoader, NothingUnderThePanelCanBeTouchedAlsoWhilePaused)
+{
+    ScriptedLoads loads;
+    loads.script = { loading(0.1) };
+    AppHarness h;
+    auto& screen = h.app().open_screen<Node>("boot");
+    auto& button = screen.add<Button>("under", "x");
+    button.set_rect({ 0, 0, 400, 400 });
+    int presses = 0;
+    button.pressed.connect([&] { ++presses; });
+    h.click({ 100, 100 });
+    EXPECT_EQ(presses, 1);
+
+    auto& loader = SceneLoader::go(h.app(), "gameroom", "t", &loads);
+    EXPECT_FALSE(loader.has_spinner()); // no art
+    EXPECT_FALSE(loader.bar().is_art());
+    h.click({ 100, 100 });
+    h.app().set_paused(true);
+    h.click({ 100, 100 });
+    EXPECT_EQ(presses, 1);
+    double before = loader.percent();
+    loads.script = { loading(0.9) };
+    h.step();
+    EXPECT_GT(loader.percent(), before); // keeps running while paused
+}
+
+} // namespace tlw::test
