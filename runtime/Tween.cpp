@@ -57,10 +57,9 @@ Tween::~Tween() = default;
 Tween& Tween::add(Step step)
 {
     step.duration = std::max(0.0, step.duration);
-    if (m_next_parallel && !m_groups.empty())
-        m_groups.back().steps.push_back(std::move(step));
-    else
-        m_groups.push_back(Group { { std::move(step) } });
+    if (!m_next_parallel || m_groups.empty())
+        m_groups.emplace_back();
+    m_groups.back().steps.push_back(std::move(step));
     m_next_parallel = false;
     return *this;
 }
@@ -135,23 +134,24 @@ bool Tween::advance(double dt)
     m_elapsed += dt;
     double left = dt;
     while (m_current < m_groups.size()) {
-        // Steps and callbacks may kill the tween or free its owner.
-        Group& group = m_groups[m_current];
-        double duration = group.duration();
+        // Steps and callbacks may kill the tween, destroy its owner or add steps.
+        double duration = m_groups[m_current].duration();
         m_group_time += left;
         double t = std::min(m_group_time, duration);
-        for (size_t i = 0; i < group.steps.size(); ++i) {
+        for (size_t i = 0; i < m_groups[m_current].steps.size(); ++i) {
             Step& step = m_groups[m_current].steps[i];
             if (!step.started) {
                 step.started = true;
                 if (step.start)
                     step.start();
-                if (m_done)
+                if (m_done || !m_owner_alive.alive())
                     return false;
             }
             if (step.apply) {
                 double local = step.duration <= 0 ? 1.0 : std::min(t / step.duration, 1.0);
                 step.apply(ease(step.easing, local));
+                if (m_done || !m_owner_alive.alive())
+                    return false;
             }
         }
         if (m_group_time + 1e-9 < duration)

@@ -18,9 +18,9 @@
 #include "runtime/Geometry.h"
 #include "runtime/Lifetime.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace tlw {
 
@@ -65,8 +65,9 @@ private:
         std::function<void(double eased)> apply;
         bool started = false;
     };
+    // Deques: steps added from a step's own callback move nothing that runs.
     struct Group {
-        std::vector<Step> steps;
+        std::deque<Step> steps;
         double duration() const;
     };
 
@@ -76,7 +77,7 @@ private:
 
     Node* m_owner = nullptr; // valid while m_owner_alive
     LifetimeObserver m_owner_alive;
-    std::vector<Group> m_groups;
+    std::deque<Group> m_groups;
     size_t m_current = 0;
     double m_group_time = 0;
     double m_elapsed = 0;
