@@ -82,15 +82,15 @@ std::string ReplayFolderWriter::people_row(int frame, const ReplayPerson& person
     std::snprintf(field, sizeof field, "%d,%d,%d,%d", frame, person.slot, person.person_id, person.tracking_state);
     row += field;
     for (const Vec2& p : person.screen) {
-        std::snprintf(field, sizeof field, ",%.5f,%.5f", p.x, p.y);
+        std::snprintf(field, sizeof field, ",%.4f,%.4f", p.x, p.y);
         row += field;
     }
     for (const Vec3& p : person.world) {
-        std::snprintf(field, sizeof field, ",%.4f,%.4f,%.4f", p.x, p.y, p.z);
+        std::snprintf(field, sizeof field, ",%.3f,%.3f,%.3f", p.x, p.y, p.z);
         row += field;
     }
     for (float c : person.confidence) {
-        std::snprintf(field, sizeof field, ",%.3f", c);
+        std::snprintf(field, sizeof field, ",%.2f", c);
         row += field;
     }
     return row;

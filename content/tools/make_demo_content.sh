@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Remakes the demo content from the content tools: three recorded skeletons
+# in content/replays/ and two camera-replay folders in content/camera_replays/
+# (one person; two people). Usage: make_demo_content.sh BUILD_FOLDER
+set -euo pipefail
+
+build=${1:?usage: make_demo_content.sh BUILD_FOLDER}
+here=$(cd "$(dirname "$0")/.." && pwd)
+pose="$build/bin/tlw-pose-builder"
+replay="$build/bin/tlw-replay-maker"
+
+"$pose" --out "$here/replays/demo_exercise.csv" idle:1 wave:3 arm_curl:4 squat:4
+"$pose" --out "$here/replays/demo_left_arms.csv" --x -0.55 --height 1.62 idle:1 arm_raise:6 fly:3
+"$pose" --out "$here/replays/demo_right_legs.csv" --x 0.55 --height 1.78 idle:1 squat:6 march:3
+
+rm -rf "$here/camera_replays/one_person" "$here/camera_replays/two_people"
+"$replay" --out "$here/camera_replays/one_person" --fov 60 --width 640 --height 480 --fps 30 \
+    "$here/replays/demo_exercise.csv"
+"$replay" --out "$here/camera_replays/two_people" --fov 60 --width 640 --height 480 --fps 30 \
+    "$here/replays/demo_left_arms.csv" "$here/replays/demo_right_legs.csv"
