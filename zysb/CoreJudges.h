@@ -7,12 +7,14 @@
 // ZytSensorCore serialises every call (main thread and worker) under one lock
 // of its own, so CoreJudges needs no locking.
 //
-// Without judges (this body) every list is empty, every record {} and the
-// fingerprint "", the neutral answers of a core that offers no judges.
+// The judges themselves are the judge engine of zysb/judges (docs/judges.md);
+// this class shapes its events and records for the live core. The public
+// operations below are the core's contract and stay as they are.
 
 #include "zysb/zysb.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,10 @@ public:
     std::vector<ActionEvent> feed(double t, const std::vector<TrackedPerson>& people);
     // Forgets every judge's per-person state (the core starts afresh).
     void reset();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace tlw::zysb

@@ -7,6 +7,7 @@
 #include "zysb/SensorCore.h"
 #include "zysb/V1Reader.h"
 #include "zysb/ZytReader.h"
+#include "zysb/ZytReplay.h"
 #include "zysb/zysb.h"
 
 #include <cstring>
@@ -44,6 +45,7 @@ const ClassEntry CLASSES[] = {
     { "ZysbCanonicalWriter", &make_live_writer<ChannelLayout::CANONICAL> },
     { "ZysbSensorWriter", &make_live_writer<ChannelLayout::V1> },
     { "ZyibWriter", &make_object<EventWriter> },
+    { "ZytReplay", &make_object<ZytReplayJudges> },
 };
 
 } // namespace

@@ -1,0 +1,48 @@
+#include "zysb/judges/BodyTracker.h"
+
+namespace tlw::zysb::judges {
+
+namespace {
+
+double blend_factor(double dt, double tau)
+{
+    if (dt <= 0.0)
+        return 0.0;
+    return 1.0 - std::exp(-dt / tau);
+}
+
+V3 trunk_line(const std::array<V3, 25>& j, V3 fallback) { return unit_or(j[20] - j[0], fallback); }
+
+} // namespace
+
+void BodyTracker::update(double t, const std::array<V3, 25>& joints)
+{
+    if (!m_started) {
+        m_joints = joints;
+        m_up = trunk_line(joints, { 0.0, 1.0, 0.0 });
+        m_pelvis = joints[0];
+        m_last_t = t;
+        m_started = true;
+        return;
+    }
+    double dt = t - m_last_t;
+    m_last_t = t;
+    double a = blend_factor(dt, SMOOTH_SEC);
+    for (size_t i = 0; i < joints.size(); ++i)
+        m_joints[i] = m_joints[i] + (joints[i] - m_joints[i]) * a;
+    double v = blend_factor(dt, VERTICAL_SEC);
+    m_up = unit_or(m_up + (trunk_line(m_joints, m_up) - m_up) * v, m_up);
+    double p = blend_factor(dt, PELVIS_SEC);
+    m_pelvis = m_pelvis + (m_joints[0] - m_pelvis) * p;
+}
+
+BodyAxes BodyTracker::axes(bool flat) const
+{
+    BodyAxes axes;
+    axes.up = m_up;
+    axes.pelvis_rest = m_pelvis;
+    axes.flat = flat;
+    return axes;
+}
+
+} // namespace tlw::zysb::judges

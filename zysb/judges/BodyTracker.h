@@ -1,0 +1,40 @@
+#pragma once
+// BodyTracker: one person's joints as the judges see them. It smooths the
+// joints lightly (noise of a depth camera is a centimetre or two), keeps a
+// slow estimate of the person's vertical from the trunk line (the camera's y
+// axis is not trusted: a tilted camera leans every body), and a slow average
+// of the pelvis for sideways drift. Costs a few hundred flops a frame.
+
+#include "zysb/judges/PoseMetrics.h"
+
+#include <array>
+
+namespace tlw::zysb::judges {
+
+class BodyTracker {
+public:
+    // Joint smoothing time constant, and the vertical's (seconds).
+    static constexpr double SMOOTH_SEC = 0.05;
+    static constexpr double VERTICAL_SEC = 3.0;
+    static constexpr double PELVIS_SEC = 3.0;
+
+    // Takes a new frame at time t (seconds, rising). The first frame after
+    // reset() starts every estimate from that frame.
+    void update(double t, const std::array<V3, 25>& joints);
+    void reset() { m_started = false; }
+    bool started() const { return m_started; }
+    double last_time() const { return m_last_t; }
+
+    const std::array<V3, 25>& joints() const { return m_joints; }
+    // The axes for an analysis of these or other joints, in 3D or flat.
+    BodyAxes axes(bool flat) const;
+
+private:
+    std::array<V3, 25> m_joints {};
+    V3 m_up { 0.0, 1.0, 0.0 };
+    V3 m_pelvis;
+    double m_last_t = 0.0;
+    bool m_started = false;
+};
+
+} // namespace tlw::zysb::judges

@@ -1,0 +1,330 @@
+#include "zysb/judges/JudgeEngine.h"
+
+#include "zysb/judges/JudgeStepper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tlw::zysb::judges {
+
+namespace {
+
+// FNV-1a, 64 bits.
+class Fnv {
+public:
+    void add(const std::string& text)
+    {
+        for (unsigned char c : text) {
+            m_hash ^= c;
+            m_hash *= 0x100000001b3ULL;
+        }
+        m_hash ^= 0xff;
+        m_hash *= 0x100000001b3ULL;
+    }
+    void add(double value)
+    {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.4f", value);
+        add(std::string(buf));
+    }
+    std::string hex() const
+    {
+        char buf[17];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(m_hash));
+        return buf;
+    }
+
+private:
+    unsigned long long m_hash = 0xcbf29ce484222325ULL;
+};
+
+bool options_change_criteria(const SubscribeOptions& o)
+{
+    return o.difficulty < SubscribeOptions::KEEP_DIFFICULTY || !o.use_3d || o.enter_scale != 1.0
+        || o.complete_scale != 1.0;
+}
+
+} // namespace
+
+JudgeEngine::JudgeEngine(const JudgeCatalogue& catalogue)
+    : m_catalogue(catalogue)
+{
+    for (const JudgeSpec& spec : m_catalogue.specs()) {
+        std::vector<double> values;
+        for (const ParamSpec& p : spec.params)
+            values.push_back(p.def);
+        m_values.push_back(std::move(values));
+    }
+}
+
+JudgeEngine::Subscription* JudgeEngine::find(const std::string& judge)
+{
+    for (auto& sub : m_subs)
+        if (sub->spec->name == judge)
+            return sub.get();
+    return nullptr;
+}
+
+const JudgeEngine::Subscription* JudgeEngine::find(const std::string& judge) const
+{
+    for (const auto& sub : m_subs)
+        if (sub->spec->name == judge)
+            return sub.get();
+    return nullptr;
+}
+
+bool JudgeEngine::subscribe(const std::string& judge, const SubscribeOptions& options)
+{
+    int index = m_catalogue.index_of(judge);
+    if (index < 0)
+        return false;
+    Subscription* sub = find(judge);
+    if (!sub) {
+        m_subs.push_back(std::make_unique<Subscription>());
+        sub = m_subs.back().get();
+        sub->judge = index;
+        sub->spec = &m_catalogue.specs()[static_cast<size_t>(index)];
+    }
+    sub->options = options;
+    if (!std::isfinite(sub->options.enter_scale) || sub->options.enter_scale <= 0.0)
+        sub->options.enter_scale = 1.0;
+    if (!std::isfinite(sub->options.complete_scale) || sub->options.complete_scale <= 0.0)
+        sub->options.complete_scale = 1.0;
+    if (!std::isfinite(sub->options.difficulty))
+        sub->options.difficulty = 999.0;
+    sub->flat = sub->spec->flat || !sub->options.use_3d;
+    sub->states = {};
+    refresh_values(*sub);
+    refresh_planes();
+    return true;
+}
+
+void JudgeEngine::unsubscribe(const std::string& judge)
+{
+    std::erase_if(m_subs, [&](const auto& sub) { return sub->spec->name == judge; });
+    refresh_planes();
+}
+
+void JudgeEngine::unsubscribe_all()
+{
+    m_subs.clear();
+    refresh_planes();
+}
+
+bool JudgeEngine::is_subscribed(const std::string& judge) const { return find(judge) != nullptr; }
+
+std::vector<std::string> JudgeEngine::subscribed() const
+{
+    std::vector<std::string> names;
+    for (const auto& sub : m_subs)
+        names.push_back(sub->spec->name);
+    return names;
+}
+
+void JudgeEngine::refresh_values(Subscription& sub) const
+{
+    const JudgeSpec& spec = *sub.spec;
+    sub.values = m_values[static_cast<size_t>(sub.judge)];
+    auto clamp_into = [&](int index, double v) {
+        const ParamSpec& p = spec.params[static_cast<size_t>(index)];
+        sub.values[static_cast<size_t>(index)] = std::clamp(v, p.lo, p.hi);
+    };
+    if (spec.difficulty >= 0) {
+        double d = sub.values[static_cast<size_t>(spec.difficulty)];
+        if (sub.options.difficulty < SubscribeOptions::KEEP_DIFFICULTY)
+            d = sub.options.difficulty;
+        clamp_into(spec.difficulty, d * sub.options.complete_scale);
+    }
+    if (spec.enter >= 0)
+        clamp_into(spec.enter, sub.values[static_cast<size_t>(spec.enter)] * sub.options.enter_scale);
+}
+
+void JudgeEngine::refresh_planes()
+{
+    m_need_solid = false;
+    m_need_flat = false;
+    for (const auto& sub : m_subs) {
+        if (sub->flat)
+            m_need_flat = true;
+        else
+            m_need_solid = true;
+    }
+}
+
+void JudgeEngine::forget_person(int slot)
+{
+    Person& p = m_people[static_cast<size_t>(slot)];
+    p.present = false;
+    p.person_id = -1;
+    p.body.reset();
+    p.solid = {};
+    p.flat = {};
+    for (auto& sub : m_subs)
+        sub->states[static_cast<size_t>(slot)] = {};
+}
+
+void JudgeEngine::reset()
+{
+    for (int slot = 0; slot < MAX_SLOTS; ++slot)
+        forget_person(slot);
+}
+
+void JudgeEngine::feed(double t, const std::vector<PersonFrame>& people, std::vector<JudgeEvent>& out)
+{
+    std::array<bool, MAX_SLOTS> seen {};
+    for (const PersonFrame& frame : people) {
+        if (frame.slot < 0 || frame.slot >= MAX_SLOTS || seen[static_cast<size_t>(frame.slot)])
+            continue;
+        seen[static_cast<size_t>(frame.slot)] = true;
+        Person& p = m_people[static_cast<size_t>(frame.slot)];
+        if (p.present && (p.person_id != frame.person_id || t < p.last_t || t - p.last_t > ABSENT_SEC))
+            forget_person(frame.slot);
+        p.present = true;
+        p.person_id = frame.person_id;
+        p.last_t = t;
+        p.body.update(t, frame.joints);
+        if (m_need_solid)
+            p.solid = compute_pose_metrics(p.body.joints(), p.body.axes(false));
+        if (m_need_flat)
+            p.flat = compute_pose_metrics(p.body.joints(), p.body.axes(true));
+    }
+    for (int slot = 0; slot < MAX_SLOTS; ++slot)
+        if (!seen[static_cast<size_t>(slot)] && m_people[static_cast<size_t>(slot)].present)
+            forget_person(slot);
+    m_last_t = t;
+
+    for (auto& sub : m_subs) {
+        for (int slot = 0; slot < MAX_SLOTS; ++slot) {
+            const Person& p = m_people[static_cast<size_t>(slot)];
+            if (!p.present)
+                continue;
+            JudgeStepper::step(*sub->spec, sub->values, sub->flat ? p.flat : p.solid, t, slot,
+                sub->states[static_cast<size_t>(slot)], sub->stats, out);
+        }
+    }
+}
+
+std::vector<ParamRow> JudgeEngine::params(const std::string& judge) const
+{
+    std::vector<ParamRow> rows;
+    int index = m_catalogue.index_of(judge);
+    if (index < 0)
+        return rows;
+    const JudgeSpec& spec = m_catalogue.specs()[static_cast<size_t>(index)];
+    for (size_t i = 0; i < spec.params.size(); ++i) {
+        const ParamSpec& p = spec.params[i];
+        rows.push_back({ p.name, m_values[static_cast<size_t>(index)][i], p.def, p.lo, p.hi, p.kind, p.unit,
+            spec.dir });
+    }
+    return rows;
+}
+
+bool JudgeEngine::set_param(const std::string& judge, const std::string& name, double value)
+{
+    int index = m_catalogue.index_of(judge);
+    if (index < 0 || !std::isfinite(value))
+        return false;
+    const JudgeSpec& spec = m_catalogue.specs()[static_cast<size_t>(index)];
+    int p = spec.param_index(name);
+    if (p < 0)
+        return false;
+    const ParamSpec& ps = spec.params[static_cast<size_t>(p)];
+    m_values[static_cast<size_t>(index)][static_cast<size_t>(p)] = std::clamp(value, ps.lo, ps.hi);
+    if (Subscription* sub = find(judge))
+        refresh_values(*sub);
+    return true;
+}
+
+void JudgeEngine::reset_params(const std::string& judge)
+{
+    int index = m_catalogue.index_of(judge);
+    if (index < 0)
+        return;
+    const JudgeSpec& spec = m_catalogue.specs()[static_cast<size_t>(index)];
+    for (size_t i = 0; i < spec.params.size(); ++i)
+        m_values[static_cast<size_t>(index)][i] = spec.params[i].def;
+    if (Subscription* sub = find(judge))
+        refresh_values(*sub);
+}
+
+int JudgeEngine::primary_slot() const
+{
+    for (int slot = 0; slot < MAX_SLOTS; ++slot)
+        if (m_people[static_cast<size_t>(slot)].present)
+            return slot;
+    return -1;
+}
+
+ProbeReport JudgeEngine::probe(const std::string& judge) const
+{
+    const Subscription* sub = find(judge);
+    int slot = primary_slot();
+    if (!sub || slot < 0)
+        return {};
+    const Person& p = m_people[static_cast<size_t>(slot)];
+    ProbeReport report = JudgeStepper::probe(*sub->spec, sub->values, sub->flat ? p.flat : p.solid, m_last_t,
+        sub->states[static_cast<size_t>(slot)]);
+    report.judged_3d = !sub->flat;
+    return report;
+}
+
+ProbeReport JudgeEngine::probe_joints(const std::string& judge, int slot, const std::array<V3, 25>& joints) const
+{
+    const Subscription* sub = find(judge);
+    if (!sub || slot < 0 || slot >= MAX_SLOTS)
+        return {};
+    const Person& p = m_people[static_cast<size_t>(slot)];
+    BodyTracker fresh;
+    const BodyTracker* body = &p.body;
+    if (!p.body.started()) {
+        fresh.update(0.0, joints);
+        body = &fresh;
+    }
+    PoseMetrics m = compute_pose_metrics(joints, body->axes(sub->flat));
+    ProbeReport report
+        = JudgeStepper::probe(*sub->spec, sub->values, m, p.present ? p.last_t : 0.0, sub->states[static_cast<size_t>(slot)]);
+    report.judged_3d = !sub->flat;
+    return report;
+}
+
+RepStats JudgeEngine::rep_stats(const std::string& judge) const
+{
+    const Subscription* sub = find(judge);
+    return sub ? sub->stats : RepStats {};
+}
+
+void JudgeEngine::reset_rep_stats(const std::string& judge)
+{
+    if (Subscription* sub = find(judge))
+        sub->stats = {};
+}
+
+std::string JudgeEngine::fingerprint() const
+{
+    Fnv fnv;
+    fnv.add(std::string(ENGINE_VERSION));
+    const auto& specs = m_catalogue.specs();
+    for (size_t i = 0; i < specs.size(); ++i) {
+        fnv.add(specs[i].name);
+        for (size_t k = 0; k < specs[i].params.size(); ++k) {
+            fnv.add(specs[i].params[k].name);
+            fnv.add(m_values[i][k]);
+        }
+    }
+    std::vector<const Subscription*> changed;
+    for (const auto& sub : m_subs)
+        if (options_change_criteria(sub->options))
+            changed.push_back(sub.get());
+    std::sort(changed.begin(), changed.end(),
+        [](const Subscription* a, const Subscription* b) { return a->spec->name < b->spec->name; });
+    for (const Subscription* sub : changed) {
+        fnv.add(std::string("lab:") + sub->spec->name);
+        fnv.add(sub->flat ? std::string("2d") : std::string("3d"));
+        for (double v : sub->values)
+            fnv.add(v);
+    }
+    return fnv.hex();
+}
+
+} // namespace tlw::zysb::judges
