@@ -1,18 +1,20 @@
 #include "app/Startup.h"
 
-#include "app/PlaceholderScreen.h"
+#include "app/ScreenTable.h"
 #include "app/SensingServices.h"
-#include "shell/GS.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
-
-#include <SDL.h>
+#include "lab/BenchMulti.h"
+#include "prescription/PrescriptionStore.h"
+#include "sensing/ActionTuning.h"
+#include "shell/Assets.h"
+#include "shell/GS.h"
+#include "shell/I18n.h"
+#include "shell/Paths.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/StartScreen.h"
 
 namespace tlw {
-
-namespace {
-constexpr double TEST_MODE_SECONDS = 8.0;
-}
 
 StartupOptions parse_startup_arguments(const std::vector<std::string>& args)
 {
@@ -25,19 +27,24 @@ StartupOptions parse_startup_arguments(const std::vector<std::string>& args)
 
 void connect_global_keys(App& app)
 {
-    app.unhandled_input.connect([&app](const InputEvent& event) {
-        if (event.type != InputType::KEY_DOWN || event.repeat)
-            return;
-        if (event.key == SDLK_ESCAPE)
-            app.quit(0);
-        else if (event.key == SDLK_F11)
-            app.set_fullscreen(!app.is_fullscreen());
-    });
+    if (!app.service<Assets>())
+        app.add_service<Assets>(app);
+}
+
+void add_shell_services(App& app, const std::vector<std::string>& args)
+{
+    // Paths first: the UI art root is taken from it once, by the first lookup.
+    app.add_service<Paths>();
+    if (!app.service<GS>())
+        app.add_service<GS>();
+    app.add_service<Assets>(app);
+    I18nSetup i18n = I18nSetup::from_system([] { return ActionTuning::lang(); });
+    i18n.arguments = args;
+    app.add_service<I18n>(i18n);
 }
 
 int run_trillowen(const std::vector<std::string>& args)
 {
-    StartupOptions options = parse_startup_arguments(args);
     AppConfig config;
     config.fullscreen = false;
     auto created = App::create(config);
@@ -47,18 +54,17 @@ int run_trillowen(const std::vector<std::string>& args)
     }
     App& app = **created;
 
-    connect_global_keys(app);
+    add_shell_services(app, args);
+    GS& gs = *app.service<GS>();
+    add_sensing_services(app, gs);
 
-    GS* gs = app.service<GS>();
-    if (!gs)
-        gs = &app.add_service<GS>();
-    add_sensing_services(app, *gs);
-
-    app.open_screen<PlaceholderScreen>("boot");
-    if (options.test_mode) {
-        Log::info("[App] test mode: ending after %.0f s", TEST_MODE_SECONDS);
-        app.scheduler().add_timer(app.lifetime().observe(), TEST_MODE_SECONDS, [&app] { app.quit(0); });
-    }
+    // The first-screen rule asks the prescription store and the bench.
+    StartSetup start = StartSetup::from_system(
+        [] { return PrescriptionStore::prescription_only(); }, [] { return BenchMulti::plan_exists(); });
+    start.arguments = args;
+    auto& screens = app.add_service<ScreenRegistry>(app);
+    register_screens(app, screens, gs, std::move(start));
+    screens.open(StartScreen::KEY);
     return app.run();
 }
 

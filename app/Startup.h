@@ -1,6 +1,8 @@
 #pragma once
-// Startup: the composition root's entry. Reads the program's arguments,
-// creates the App and its first screen, and runs the frame loop.
+// Startup: the composition root's entry. Creates the App and the global
+// services in their order (the shell's, then body sensing and the ops
+// beacon), registers the screens by key and opens the start screen, which
+// reads the program's own arguments; then runs the frame loop.
 
 #include <string>
 #include <vector>
@@ -14,8 +16,12 @@ struct StartupOptions {
 StartupOptions parse_startup_arguments(const std::vector<std::string>& args);
 
 class App;
-// ESC ends the app with exit code 0; F11 switches full screen.
+// ESC ends the app with exit code 0 (or asks the screen to quit); F11
+// switches full screen: the assets service's keys, installed when missing.
 void connect_global_keys(App& app);
+
+// The shell's global services in their order: Paths, GS, Assets, I18n.
+void add_shell_services(App& app, const std::vector<std::string>& args);
 
 // Runs the app to its end and returns the process exit code.
 int run_trillowen(const std::vector<std::string>& args);

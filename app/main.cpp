@@ -1,10 +1,8 @@
 #include "app/Startup.h"
-
-#include <string>
-#include <vector>
+#include "platform/ProgramArguments.h"
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    return tlw::run_trillowen(args);
+    tlw::ProgramArguments::set(argc, argv);
+    return tlw::run_trillowen(tlw::ProgramArguments::own());
 }
