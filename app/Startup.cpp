@@ -43,17 +43,8 @@ void add_shell_services(App& app, const std::vector<std::string>& args)
     app.add_service<I18n>(i18n);
 }
 
-int run_trillowen(const std::vector<std::string>& args)
+void build_trillowen(App& app, const std::vector<std::string>& args)
 {
-    AppConfig config;
-    config.fullscreen = false;
-    auto created = App::create(config);
-    if (!created) {
-        Log::error("[App] cannot start: %s", created.error().c_str());
-        return 1;
-    }
-    App& app = **created;
-
     add_shell_services(app, args);
     GS& gs = *app.service<GS>();
     add_sensing_services(app, gs);
@@ -65,6 +56,19 @@ int run_trillowen(const std::vector<std::string>& args)
     auto& screens = app.add_service<ScreenRegistry>(app);
     register_screens(app, screens, gs, std::move(start));
     screens.open(StartScreen::KEY);
+}
+
+int run_trillowen(const std::vector<std::string>& args)
+{
+    AppConfig config;
+    config.fullscreen = false;
+    auto created = App::create(config);
+    if (!created) {
+        Log::error("[App] cannot start: %s", created.error().c_str());
+        return 1;
+    }
+    App& app = **created;
+    build_trillowen(app, args);
     return app.run();
 }
 

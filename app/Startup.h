@@ -23,6 +23,9 @@ void connect_global_keys(App& app);
 // The shell's global services in their order: Paths, GS, Assets, I18n.
 void add_shell_services(App& app, const std::vector<std::string>& args);
 
+// Every global service, the screens by key, and the start screen opened.
+void build_trillowen(App& app, const std::vector<std::string>& args);
+
 // Runs the app to its end and returns the process exit code.
 int run_trillowen(const std::vector<std::string>& args);
 
