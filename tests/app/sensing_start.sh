@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Starts `trillowen test` on a fresh private data folder whose replay_dir.txt
+# names a camera-replay folder, and checks what the sensing host says:
+#   hosted    the hosted core goes live within 5 s
+#   external  with zysb-sensord already writing, the host stands back
+# Usage: sensing_start.sh MODE TRILLOWEN SENSORD REPLAY_FOLDER
+set -uo pipefail
+mode=$1 app=$2 sensord=$3 replay=$4
+work=$(mktemp -d)
+trap 'kill $sensord_pid 2>/dev/null; rm -rf "$work"' EXIT
+sensord_pid=
+export TLW_PRIVATE_DATA="$work/private" ZYSB_CHANNEL_PREFIX="app_${mode}_$$_"
+mkdir -p "$TLW_PRIVATE_DATA"
+echo "$replay" > "$TLW_PRIVATE_DATA/replay_dir.txt"
+
+if [[ $mode == external ]]; then
+    "$sensord" "$replay" > "$work/sensord.log" 2>&1 &
+    sensord_pid=$!
+    sleep 1
+fi
+
+start=$(date +%s%N)
+"$app" test > "$work/app.log" 2>&1 &
+app_pid=$!
+seen_at=
+while kill -0 $app_pid 2>/dev/null; do
+    if [[ -z $seen_at ]] && grep -q "GS.live = true\|偵測到外部供給者" "$work/app.log"; then
+        seen_at=$(( ($(date +%s%N) - start) / 1000000 ))
+    fi
+    sleep 0.05
+done
+wait $app_pid
+code=$?
+cat "$work/app.log"
+[[ $code == 0 ]] || { echo "FAIL: exit code $code"; exit 1; }
+
+case $mode in
+hosted)
+    grep -q "\[SensorHost\] Sensor 已連上託管核心 → GS.live = true" "$work/app.log" || { echo "FAIL: never went live"; exit 1; }
+    [[ -n $seen_at && $seen_at -le 5000 ]] || { echo "FAIL: live after ${seen_at:-never} ms"; exit 1; }
+    echo "live after $seen_at ms"
+    ;;
+external)
+    grep -q "\[SensorHost\] 偵測到外部供給者，不託管（D48 單一寫入者）" "$work/app.log" || { echo "FAIL: external writer not seen"; exit 1; }
+    if grep -q "核心運行中" "$work/app.log"; then echo "FAIL: a core was hosted"; exit 1; fi
+    ;;
+esac
+echo PASS
