@@ -19,6 +19,7 @@ struct SideTrack {
     double start_t = -1.0;    // when the repetition got under way (window start), < 0 not yet
     double hold_since = -1.0; // completion conditions held since, < 0 not held
     int bucket = 0;           // tenths of progress already reported
+    double return_extreme = 0.0; // RETURN: furthest point since the count, in the completing direction
     // TURN: the unwrapped turning angle and the reference of the current step.
     double unwrapped = 0.0;
     double ref = 0.0;

@@ -162,7 +162,15 @@ public:
         const bool is_blocked = blocked(m_spec, m_st, ti, m_t);
 
         if (tr.phase == Phase::RETURN) {
-            if (!entry)
+            // Re-armed once the limb has left the entry zone, or (v3, whose
+            // count may fall inside the zone) turned back by half the travel.
+            bool turned_back = false;
+            if (m_spec.family == Family::V3) {
+                const double difficulty = param_or(m_spec, m_spec.difficulty, m_values, 1.0);
+                tr.return_extreme = m_spec.dir > 0 ? std::max(tr.return_extreme, main) : std::min(tr.return_extreme, main);
+                turned_back = std::abs(tr.return_extreme - main) >= difficulty * 0.5;
+            }
+            if (!entry || turned_back)
                 tr.phase = Phase::WAIT;
             return;
         }
@@ -192,7 +200,10 @@ private:
         tr.trunk_max = m_m[Metric::TRUNK_LEAN];
         tr.yaw_max = m_m[Metric::YAW];
         tr.twist_max = m_m[Metric::TWIST];
-        emit(ti, side, 1, 0.0, true);
+        // One entry per repetition: a second limb getting ready says nothing new.
+        const SideTrack& other = m_st.track[1 - ti];
+        if (!is_two_sided(m_spec.sides) || other.phase != Phase::ENTERED)
+            emit(ti, side, 1, 0.0, true);
     }
 
     void measure(SideTrack& tr, int side)
@@ -306,10 +317,16 @@ private:
         for (int i = 0; i < 2; ++i) {
             SideTrack& other = m_st.track[i];
             if (i == ti || (other.phase == Phase::ENTERED && other.progress >= JudgeStepper::START_PROGRESS))
-                other.phase = Phase::RETURN;
+                to_return(other, track_side(m_spec, i));
             else if (other.phase == Phase::ENTERED)
                 other.phase = Phase::WAIT;
         }
+    }
+
+    void to_return(SideTrack& tr, int side)
+    {
+        tr.phase = Phase::RETURN;
+        tr.return_extreme = main_value(m_spec, m_m, side);
     }
 
     void cancel(int ti, SideTrack& tr, int side, CancelReason reason, Phase next)
@@ -334,7 +351,10 @@ private:
             tr.start_t = -1.0;
             tr.bucket = 0;
         }
-        tr.phase = next;
+        if (next == Phase::RETURN)
+            to_return(tr, side);
+        else
+            tr.phase = next;
     }
 
     void fill_rep(JudgeEvent& e, const SideTrack& tr)

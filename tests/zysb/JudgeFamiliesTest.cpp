@@ -1,0 +1,260 @@
+// The judge families on a synthetic body: each judge counts its movement
+// once per repetition, waits for its entry, cancels after its window, keeps
+// its guards, follows its parameters, and judges in the image plane or per
+// person where it should.
+#include "JudgeRun.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tlw::zysb::test {
+
+namespace {
+
+constexpr int L = TestPose::LEFT;
+constexpr int R = TestPose::RIGHT;
+
+double lerp(double a, double b, double k) { return a + (b - a) * k; }
+
+struct FamilyCase {
+    const char* judge;
+    PoseAt pose;
+};
+
+// One movement per family and measure kind; every case is done three times.
+const FamilyCase FAMILY_CASES[] = {
+    { "raise_right", [](double k) { return TestPose().arm(R, lerp(8, 180, k)); } },
+    { "flying", [](double k) { return TestPose().arm(L, lerp(8, 110, k)).arm(R, lerp(8, 110, k)); } },
+    { "answer_raise", [](double k) { return TestPose().arm(L, lerp(8, 170, k)); } },
+    { "arm_curl_v2", [](double k) { return TestPose().arm(R, 8, 0, lerp(175, 45, k)); } },
+    { "flying_v2", [](double k) { return TestPose().arm(R, lerp(100, 10, k)); } },
+    { "arm_curl_v3", [](double k) { return TestPose().arm(L, 8, 0, lerp(175, 60, k)); } },
+    { "lateral_raise_v3", [](double k) { return TestPose().arm(R, lerp(8, 100, k)); } },
+    { "overhead_alt_v3", [](double k) { return TestPose().arm(R, lerp(8, 150, k), 90); } },
+    // Both arms together: one flap, one count.
+    { "flying_v3", [](double k) { return TestPose().arm(L, lerp(120, 8, k)).arm(R, lerp(120, 8, k)); } },
+    { "clam_v3", [](double k) { return TestPose().arm(L, 90, lerp(0, 90, k)).arm(R, 90, lerp(0, 90, k)); } },
+    { "swimming_v3", [](double k) { return TestPose().arm(L, 90, lerp(90, 0, k)).arm(R, 90, lerp(90, 0, k)); } },
+    { "push_out_v3", [](double k) { return TestPose().arm(R, 80, 90, lerp(70, 175, k)); } },
+    { "pull_in_v3", [](double k) { return TestPose().arm(R, 80, 90, lerp(175, 70, k)); } },
+    { "forearm_roll_right_v3", [](double k) { return TestPose().forearm_sweep(R, lerp(0, 60, k)); } },
+    { "stepping_v3", [](double k) { return TestPose().leg(R, lerp(0, 60, k), lerp(178, 100, k)); } },
+    { "knee_raise_v3", [](double k) { return TestPose().leg(L, lerp(0, 90, k), lerp(178, 90, k)); } },
+    { "squat", [](double k) { return TestPose().squat(lerp(0, 65, k)); } },
+    { "squat_up_hk_v3", [](double k) { return TestPose().squat(lerp(65, 0, k)); } },
+    { "side_step_v3", [](double k) { return TestPose().leg(R, 0, 178, lerp(0, 25, k)); } },
+    // A camera tilted by 20 degrees leans every body; the judges use the body's own vertical.
+    { "arm_curl_v3", [](double k) { return TestPose().camera_tilt(20).arm(R, 8, 0, lerp(175, 60, k)); } },
+    { "raise_right", [](double k) { return TestPose().camera_tilt(-20).arm(R, lerp(8, 180, k)); } },
+};
+
+Counts run_reps(const std::string& judge, const PoseAt& pose, int reps, double reach = 1.0, bool use_3d = true)
+{
+    ZytReplayJudges replay;
+    EXPECT_TRUE(replay.subscribe(judge, use_3d)) << judge;
+    JudgeRun run(replay);
+    run.reps(pose, reps, reach);
+    return run.counts(judge);
+}
+
+} // namespace
+
+TEST(JudgeFamilies, EachJudgeCountsEveryRepetitionOnce)
+{
+    for (const FamilyCase& c : FAMILY_CASES) {
+        Counts counts = run_reps(c.judge, c.pose, 3);
+        EXPECT_EQ(counts.complete, 3) << c.judge;
+        EXPECT_EQ(counts.cancel, 0) << c.judge;
+    }
+}
+
+TEST(JudgeFamilies, StandingStillEntersButCountsNothing)
+{
+    for (const FamilyCase& c : FAMILY_CASES) {
+        ZytReplayJudges replay;
+        replay.subscribe(c.judge, true);
+        JudgeRun run(replay);
+        run.hold(c.pose(0.0), 10.0);
+        EXPECT_EQ(run.counts(c.judge).complete, 0) << c.judge;
+        EXPECT_EQ(run.counts(c.judge).cancel, 0) << c.judge;
+        EXPECT_EQ(run.counts(c.judge).entry, 1) << c.judge << ": the rest posture is the entry";
+    }
+}
+
+TEST(JudgeFamilies, AHalfDoneRepetitionIsCancelledAfterItsWindow)
+{
+    struct Case {
+        const char* judge;
+        PoseAt pose;
+        double reach;
+        double hold_sec;
+    };
+    const Case cases[] = {
+        { "arm_curl_v3", [](double k) { return TestPose().arm(R, 8, 0, lerp(175, 60, k)); }, 0.4, 6.0 },
+        { "raise_right", [](double k) { return TestPose().arm(R, lerp(8, 180, k)); }, 0.5, 4.0 },
+        { "arm_curl_v2", [](double k) { return TestPose().arm(R, 8, 0, lerp(175, 45, k)); }, 0.45, 6.0 },
+    };
+    for (const Case& c : cases) {
+        ZytReplayJudges replay;
+        replay.subscribe(c.judge, true);
+        JudgeRun run(replay);
+        run.hold(c.pose(0.0), 1.0).move(c.pose, 0.0, c.reach, 0.7).hold(c.pose(c.reach), c.hold_sec);
+        EXPECT_EQ(run.counts(c.judge).cancel, 1) << c.judge;
+        EXPECT_EQ(run.counts(c.judge).complete, 0) << c.judge;
+        // Back to rest and a full repetition: counted as usual.
+        run.move(c.pose, c.reach, 0.0, 0.7).hold(c.pose(0.0), 0.6).move(c.pose, 0.0, 1.0, 0.7).hold(c.pose(1.0), 0.5);
+        EXPECT_EQ(run.counts(c.judge).complete, 1) << c.judge;
+    }
+}
+
+TEST(JudgeFamilies, GuardsBlockTheWrongMovement)
+{
+    struct Case {
+        const char* judge;
+        PoseAt pose;
+        int expected;
+    };
+    const Case cases[] = {
+        // The other arm must hang.
+        { "raise_right_v3", [](double k) { return TestPose().arm(L, 90).arm(R, lerp(8, 150, k)); }, 0 },
+        { "raise_right_v3", [](double k) { return TestPose().arm(R, lerp(8, 150, k)); }, 2 },
+        // A sideways raise, not a forward one.
+        { "lateral_raise_v3", [](double k) { return TestPose().arm(R, lerp(8, 100, k), 90); }, 0 },
+        // The bow arm stays straight; when it bends along it is a pull, not a draw.
+        { "archer_v3", [](double k) { return TestPose().arm(L, 90, 90).arm(R, 90, 90, lerp(175, 80, k)); }, 2 },
+        { "archer_v3",
+            [](double k) { return TestPose().arm(L, 90, 90, lerp(175, 90, k)).arm(R, 90, 90, lerp(175, 80, k)); }, 0 },
+        // The other leg stays on the ground.
+        { "stepping_v3",
+            [](double k) { return TestPose().leg(L, lerp(0, 40, k), 150).leg(R, lerp(0, 60, k), lerp(178, 100, k)); }, 0 },
+        // Raising the whole arm forward is not a curl: the upper arm must hang.
+        { "arm_curl_v3", [](double k) { return TestPose().arm(R, 90, 90, lerp(175, 60, k)); }, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run_reps(c.judge, c.pose, 2).complete, c.expected) << c.judge;
+}
+
+TEST(JudgeFamilies, AStronglyLeaningTrunkVoidsTheRepetition)
+{
+    ZytReplayJudges replay;
+    replay.subscribe("arm_curl_v3", true);
+    JudgeRun run(replay);
+    auto pose = [](double k) { return TestPose().lean(70).arm(R, 8, 0, lerp(175, 60, k)); };
+    run.hold(TestPose(), 2.0).hold(pose(0.0), 0.4).move(pose, 0.0, 1.0, 0.5);
+    EXPECT_EQ(run.counts("arm_curl_v3").complete, 0);
+    EXPECT_EQ(run.counts("arm_curl_v3").posture_voids, 1);
+}
+
+TEST(JudgeFamilies, ParametersMoveTheThresholds)
+{
+    auto curl = [](double k) { return TestPose().arm(R, 8, 0, lerp(175, 100, k)); }; // 75 degrees of travel
+    struct Case {
+        const char* judge;
+        const char* param;
+        double value;
+        PoseAt pose;
+        int expected;
+    };
+    const Case cases[] = {
+        { "arm_curl_v3", "difficulty", 50, curl, 2 },
+        { "arm_curl_v3", "difficulty", 90, curl, 0 },
+        { "arm_curl_v3", "enter", 150, [](double k) { return TestPose().arm(R, 8, 0, lerp(130, 40, k)); }, 0 },
+        { "arm_curl_v3", "enter", 120, [](double k) { return TestPose().arm(R, 8, 0, lerp(130, 40, k)); }, 2 },
+        { "arm_curl_v3", "hang_max_deg", 15, [](double k) { return TestPose().arm(R, 25, 90, lerp(175, 60, k)); }, 0 },
+        { "raise_right", "difficulty", 0.3, [](double k) { return TestPose().arm(R, lerp(8, 150, k)); }, 0 },
+        { "raise_right", "difficulty", 0.0, [](double k) { return TestPose().arm(R, lerp(8, 150, k)); }, 2 },
+        { "side_step_v3", "difficulty", 20, [](double k) { return TestPose().leg(R, 0, 178, lerp(0, 15, k)); }, 0 },
+        { "side_step_v3", "difficulty", 8, [](double k) { return TestPose().leg(R, 0, 178, lerp(0, 15, k)); }, 2 },
+    };
+    for (const Case& c : cases) {
+        ZytReplayJudges replay;
+        replay.subscribe(c.judge, true);
+        ASSERT_TRUE(replay.set_param(c.judge, c.param, c.value));
+        JudgeRun run(replay);
+        run.reps(c.pose, 2);
+        EXPECT_EQ(run.counts(c.judge).complete, c.expected) << c.judge << " " << c.param << "=" << c.value;
+        (void)0;
+    }
+}
+
+TEST(JudgeFamilies, ImagePlaneJudgesIgnoreDepth)
+{
+    // A push out to the side is seen in the image plane; depth noise of a
+    // decimetre on every joint changes nothing for the "_2d" judge.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> noise(-0.12, 0.12);
+    auto push = [](double k) { return TestPose().arm(R, 80, 0, lerp(70, 175, k)); };
+    auto noisy = [&](double k) {
+        std::array<double, 25> dz;
+        for (double& d : dz)
+            d = noise(rng);
+        return push(k).depth_offsets(dz);
+    };
+    EXPECT_EQ(run_reps("push_out_2d", push, 3).complete, 3);
+    EXPECT_EQ(run_reps("push_out_2d", noisy, 3).complete, 3);
+    // A lab lane switched to the image plane behaves like the substitute.
+    EXPECT_EQ(run_reps("push_out_v2", noisy, 3, 1.0, false).complete, 3);
+}
+
+TEST(JudgeFamilies, TurningJudgesCountEveryStep)
+{
+    // Both hands on a wheel in front of the chest, turned through 200 degrees and back.
+    auto wheel = [](double deg) {
+        std::vector<Vec3> j = TestPose().arm(L, 70, 90, 120).arm(R, 70, 90, 120).vec();
+        double a = deg * judges::PI / 180.0;
+        Vec3 centre { 0.0f, 1.45f, 2.1f };
+        float r = 0.2f;
+        j[10] = { centre.x + r * static_cast<float>(std::cos(a)), centre.y + r * static_cast<float>(std::sin(a)), centre.z };
+        j[6] = { centre.x - r * static_cast<float>(std::cos(a)), centre.y - r * static_cast<float>(std::sin(a)), centre.z };
+        return j;
+    };
+    ZytReplayJudges replay;
+    replay.subscribe("wheel_v2", true);
+    int complete = 0;
+    double t = 0.0;
+    auto feed = [&](double deg) {
+        for (const Record& e : replay.feed(t, wheel(deg)))
+            complete += e.value("stage", "") == "complete";
+        t += 1.0 / 30.0;
+    };
+    for (int i = 0; i < 30; ++i)
+        feed(0.0);
+    for (int i = 0; i <= 105; ++i)
+        feed(i * 2.0);
+    EXPECT_EQ(complete, 3); // 210 degrees: three steps of 60
+    for (int i = 105; i >= -5; --i)
+        feed(i * 2.0);
+    for (int i = 0; i < 15; ++i)
+        feed(-10.0);
+    EXPECT_EQ(complete, 6);
+}
+
+TEST(JudgeFamilies, AlternatingJudgesWaitForTheOtherSide)
+{
+    auto raise = [](int side) {
+        return [side](double k) { return TestPose().arm(side, lerp(8, 150, k)); };
+    };
+    ZytReplayJudges replay;
+    replay.subscribe("overhead_alt_v2", true);
+    JudgeRun run(replay);
+    run.reps(raise(R), 2).reps(raise(L), 1).reps(raise(R), 1);
+    EXPECT_EQ(run.counts("overhead_alt_v2").complete, 3); // the second right raise waits for the left
+}
+
+TEST(JudgeFamilies, LeavingTheViewForgetsTheRepetition)
+{
+    ZytReplayJudges replay;
+    replay.subscribe("arm_curl_v3", true);
+    JudgeRun run(replay);
+    auto curl = [](double k) { return TestPose().arm(R, 8, 0, lerp(175, 60, k)); };
+    // 40 of the 50 degrees, out of view, back in with the elbow at 120:
+    // without a fresh start that would make 55 degrees and a count.
+    run.hold(curl(0.0), 1.0).move(curl, 0.0, 0.35, 0.5).absent(2.0).hold(curl(0.48), 1.0);
+    EXPECT_EQ(run.counts("arm_curl_v3").complete, 0);
+    EXPECT_EQ(run.counts("arm_curl_v3").entry, 2);
+    run.move(curl, 0.48, 0.0, 0.5).hold(curl(0.0), 0.5).move(curl, 0.0, 1.0, 0.7).hold(curl(1.0), 0.3);
+    EXPECT_EQ(run.counts("arm_curl_v3").complete, 1);
+}
+
+} // namespace tlw::zysb::test
