@@ -106,7 +106,7 @@ TEST(SceneLoader, GivesUpAfterTheTimeLimitWhenTheTargetNeverOpens)
     ScriptedLoads loads;
     loads.can_build = false;
     loads.script = { failed() };
-    AppHarness h;
+    AppHarness h(HarnessOptions { DisplayMode::HEADLESS }); // many frames: nothing drawn
     LogCapture log;
     auto handle = SceneLoader::go(h.app(), "gameroom", "t", &loads).weak_as<SceneLoader>();
     h.advance(SceneLoader::TIME_LIMIT - 1);
