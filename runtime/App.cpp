@@ -455,15 +455,40 @@ void App::collect_hits(Node& node, Vec2 point, std::vector<Control*>& hits)
         collect_hits(*child, point, hits);
 }
 
+Control* App::ancestor_taking_over(Control& target, const InputEvent& event)
+{
+    for (Node* n = target.parent(); n; n = n->parent()) {
+        auto* control = dynamic_cast<Control*>(n);
+        if (control && control->can_process() && control->on_descendant_pointer(event))
+            return control;
+    }
+    return nullptr;
+}
+
 void App::dispatch_pointer(const InputEvent& event)
 {
     int64_t pointer = event.is_touch() ? event.finger : -1;
+    if (!event.is_touch())
+        m_mouse_position = event.position;
     auto captured = m_pointer_capture.find(pointer);
     if (captured != m_pointer_capture.end() && (event.is_move() || event.is_release())) {
         Control* owner = captured->second.get();
         if (event.is_release())
             m_pointer_capture.erase(captured);
         if (owner) {
+            Weak<Control> weak_owner = owner->weak_as<Control>();
+            if (Control* taker = ancestor_taking_over(*owner, event)) {
+                // The inner control lets go as if released far outside it.
+                if (!event.is_release())
+                    m_pointer_capture[pointer] = taker->weak_as<Control>();
+                if (Control* held = weak_owner.get()) {
+                    InputEvent let_go = event;
+                    let_go.type = event.is_touch() ? InputType::TOUCH_UP : InputType::MOUSE_UP;
+                    let_go.position = { -1e9f, -1e9f };
+                    held->gui_input(let_go);
+                }
+                return;
+            }
             owner->gui_input(event);
             return;
         }
@@ -472,6 +497,12 @@ void App::dispatch_pointer(const InputEvent& event)
     for (Node* root : roots_top_first()) {
         std::vector<Control*> hits;
         collect_hits(*root, event.position, hits);
+        if (!hits.empty())
+            if (Control* taker = ancestor_taking_over(*hits.back(), event)) {
+                if (event.is_press())
+                    m_pointer_capture[pointer] = taker->weak_as<Control>();
+                return;
+            }
         // Last drawn is on top: offer in reverse drawing order.
         for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
             Control* control = *it;

@@ -117,6 +117,8 @@ public:
     void dispatch(const InputEvent& event);
     Control* focused_control() const { return m_focus.get(); }
     void set_focus(Control* control);
+    // Where the mouse was last seen, in design pixels (hover, tooltips).
+    Vec2 mouse_position() const { return m_mouse_position; }
     // Events no control or node took (ESC, F11 and the like end up here).
     Signal<const InputEvent&> unhandled_input;
     // The window got the input focus back (the app came to the front again).
@@ -173,6 +175,7 @@ private:
     void render();
     std::vector<Node*> roots_top_first();
     void dispatch_pointer(const InputEvent& event);
+    Control* ancestor_taking_over(Control& target, const InputEvent& event);
     void collect_hits(Node& node, Vec2 point, std::vector<Control*>& hits);
     bool offer_unhandled(const InputEvent& event);
 
@@ -209,6 +212,7 @@ private:
     std::vector<InputEvent> m_injected;
     Weak<Control> m_focus;
     std::map<int64_t, Weak<Control>> m_pointer_capture; // -1 the mouse, else a finger
+    Vec2 m_mouse_position;
     std::vector<Weak<Node>> m_free_queue;
     std::vector<Weak<Node>> m_finished_tasks;
     std::unique_ptr<Node> m_next_screen;

@@ -61,6 +61,16 @@ protected:
         return false;
     }
     virtual void on_focus_changed(bool focused) { (void)focused; }
+    // Offered each pointer event bound for a control inside this one (nearest
+    // ancestor first) before that control gets it. True takes the event and,
+    // from then on, the pointer: the inner control that held it gets a release
+    // far outside itself, so it lets go without acting (a scroll container
+    // taking over a drag that began on a button).
+    virtual bool on_descendant_pointer(const InputEvent& event)
+    {
+        (void)event;
+        return false;
+    }
 
 private:
     friend class App;
