@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 
 #if defined(TLW_HAS_SPEECH)
 #include <espeak-ng/speak_lib.h>
@@ -65,6 +66,25 @@ std::vector<SpeechVoice> list_voices()
             out.push_back(std::move(voice));
     }
     return out;
+}
+
+// espeak-ng is one global state per process, and it cannot be shut down and
+// started again: the second espeak_Terminate() never returns. So it starts
+// once, on the first engine's worker, stays up until the process ends, and
+// every call into it is made under one lock (two engines may briefly live
+// at once, one App after another).
+struct EspeakProcess {
+    std::mutex lock;
+    bool tried = false;
+    int sample_rate = 0; // 0 when it failed to start
+    std::vector<SpeechVoice> voices;
+    std::string voice; // the voice set last
+};
+
+EspeakProcess& espeak_process()
+{
+    static EspeakProcess process;
+    return process;
 }
 
 } // namespace
@@ -137,7 +157,23 @@ void SpeechEngine::cancel_through(uint64_t job)
 void SpeechEngine::run()
 {
 #if defined(TLW_HAS_SPEECH)
-    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    EspeakProcess& espeak = espeak_process();
+    int rate = 0;
+    std::vector<SpeechVoice> voices;
+    {
+        std::lock_guard lock(espeak.lock);
+        if (!espeak.tried) {
+            espeak.tried = true;
+            int started = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+            if (started > 0) {
+                espeak_SetSynthCallback(collect_samples);
+                espeak.sample_rate = started;
+                espeak.voices = list_voices();
+            }
+        }
+        rate = espeak.sample_rate;
+        voices = espeak.voices;
+    }
     if (rate <= 0) {
         Log::warn("[Speech] espeak-ng did not start (its voice data may be missing); speech is off");
         std::lock_guard lock(m_mutex);
@@ -145,9 +181,7 @@ void SpeechEngine::run()
         m_wake.notify_all();
         return;
     }
-    espeak_SetSynthCallback(collect_samples);
     {
-        auto voices = list_voices();
         std::lock_guard lock(m_mutex);
         m_voices = std::move(voices);
         m_state = State::READY;
@@ -155,7 +189,6 @@ void SpeechEngine::run()
     }
     m_wake.notify_all();
 
-    std::string current_voice;
     for (;;) {
         SynthesisRequest request;
         {
@@ -173,14 +206,16 @@ void SpeechEngine::run()
         result.job = request.job;
         result.sample_rate = rate;
         std::string voice = request.voice_id.empty() ? std::string("en") : request.voice_id;
-        if (voice != current_voice) {
+        std::unique_lock espeak_lock(espeak.lock);
+        if (voice != espeak.voice) {
             if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
+                espeak.voice.clear();
+                espeak_lock.unlock();
                 result.error = strf("no voice '%s'", voice.c_str());
                 m_on_done(std::move(result));
-                current_voice.clear();
                 continue;
             }
-            current_voice = voice;
+            espeak.voice = voice;
         }
         // espeak-ng's scales: rate in words a minute (175 normal, 80 to 450),
         // pitch 0 to 100 (50 normal), volume 0 to 200 (100 normal).
@@ -191,6 +226,7 @@ void SpeechEngine::run()
         Collecting into { request.job, &m_cancel_through, &m_abort, &result.samples };
         espeak_ERROR rc = espeak_Synth(request.text.c_str(), request.text.size() + 1, 0, POS_CHARACTER, 0,
             espeakCHARS_UTF8, nullptr, &into);
+        espeak_lock.unlock();
         if (m_abort.load())
             break;
         if (request.job <= m_cancel_through.load()) {
@@ -202,7 +238,6 @@ void SpeechEngine::run()
         }
         m_on_done(std::move(result));
     }
-    espeak_Terminate();
 #endif
 }
 

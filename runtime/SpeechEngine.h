@@ -1,7 +1,9 @@
 #pragma once
 // SpeechEngine: espeak-ng on a worker thread of its own. espeak-ng keeps
 // global state and is not thread-safe, so every call to it (start, the voice
-// list, synthesis, shutdown) runs on that one thread. Synthesis uses its
+// list, synthesis) runs on an engine's worker under one process-wide lock.
+// It is started once per process and never shut down: it cannot be started
+// again after a shutdown. Synthesis uses its
 // synchronous mode: the samples of one request are collected into a PCM
 // buffer and handed to `on_done`, on the worker thread; the caller moves
 // them to the main thread. Requests run in order; a cancelled request is
