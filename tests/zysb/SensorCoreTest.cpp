@@ -303,6 +303,31 @@ TEST_F(SensorCoreTest, RestartsWithChangingPlayerCounts)
     }
 }
 
+TEST_F(SensorCoreTest, SubscribedJudgesPublishTheirEventsOnTheEventChannel)
+{
+    // The demo person curls the arms and squats; played as fast as the core
+    // can, the judges it subscribes complete repetitions.
+    auto core = make_core(std::string(std::getenv("TLW_SOURCE_DIR")) + "/content/camera_replays/one_person");
+    core->set_replay_pacing(false, true);
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe")) << core->last_error();
+    auto judges = core->available_actions();
+    ASSERT_FALSE(judges.empty());
+    for (const std::string& judge : judges)
+        core->subscribe(judge);
+    auto events = make<ZyibReader>("ZyibReader", false);
+    ASSERT_TRUE(events->open(""));
+    std::set<std::string> completed;
+    EXPECT_TRUE(eventually(
+        [&] {
+            for (const ActionEvent& event : events->poll())
+                if (event.stage == STAGE_COMPLETE)
+                    completed.insert(event.name);
+            return completed.count("arm_curl") && completed.count("squat");
+        },
+        20.0));
+    EXPECT_GT(core->stats()["events_emitted"].get<int64_t>(), 0);
+}
+
 TEST_F(SensorCoreTest, OffersEveryOperationTheHostTestsFor)
 {
     auto core = make_core("");
