@@ -51,9 +51,13 @@ public:
         return true;
     }
 
+    // Closing also ends image copying: after the next open the reader copies
+    // nothing until a caller asks again.
     void close()
     {
         m_channel.close();
+        m_copy_color = false;
+        m_copy_crops = false;
         clear_frame(m_frame);
         m_color.width = m_color.height = 0;
         for (Image& crop : m_crops)

@@ -271,6 +271,13 @@ TEST_F(ColourChannelTest, ZytColourIsCopiedOnlyAfterItWasAskedFor)
     EXPECT_EQ(crop->width, 32);
     EXPECT_EQ(crop->height, 48);
     EXPECT_EQ(reader->get_crop_image(1), nullptr);
+
+    reader->close();
+    ASSERT_TRUE(reader->open(""));
+    writer->publish(frame);
+    ASSERT_TRUE(reader->poll());
+    EXPECT_EQ(reader->get_color_image(), nullptr) << "a reopened reader copies nothing until asked again";
+    EXPECT_EQ(reader->get_crop_image(0), nullptr);
 }
 
 TEST_F(ColourChannelTest, CanonicalGivesPixelJointsAndBoundsOfTheColourFrame)
