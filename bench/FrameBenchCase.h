@@ -33,3 +33,5 @@ public:
 
 // 1,000 textured sprites, 200 text labels, 100 polygons and arcs.
 std::unique_ptr<FrameBenchCase> make_sprites_text_shapes_case();
+// 64 live particle bursts over a playing, looping Theora video background.
+std::unique_ptr<FrameBenchCase> make_particles_video_case();

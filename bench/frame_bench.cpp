@@ -29,6 +29,7 @@ std::vector<std::unique_ptr<FrameBenchCase>> all_cases()
 {
     std::vector<std::unique_ptr<FrameBenchCase>> cases;
     cases.push_back(make_sprites_text_shapes_case());
+    cases.push_back(make_particles_video_case());
     return cases;
 }
 
