@@ -21,6 +21,13 @@ zysb::Image picture(int w, int h, uint8_t red)
     return image;
 }
 
+FakePerson person_with_id(int id)
+{
+    FakePerson person;
+    person.id = id;
+    return person;
+}
+
 struct Readers {
     FakeChannel zyt;
     FakeChannel canonical;
@@ -149,7 +156,7 @@ TEST(Sensor, CanonicalJointsComeWithYUpAndStaleWriterTurnsInactiveButStaysOpen)
 TEST(Sensor, ZytWriterGoneClosesAndTriesAgainLater)
 {
     Readers readers;
-    readers.zyt.people[1] = FakePerson { .id = 7 };
+    readers.zyt.people[1] = person_with_id(7);
     readers.zyt.publish();
     Sensor sensor(nullptr, readers.make(true, false, false));
     readers.zyt_reader->slots = 2;
@@ -242,7 +249,7 @@ TEST(Sensor, CropTexturesOnlyOnLayoutsWithCrops)
 {
     AppHarness harness;
     Readers readers;
-    readers.zyt.people[0] = FakePerson { .id = 1 };
+    readers.zyt.people[0] = person_with_id(1);
     readers.zyt.crops[0] = picture(64, 64, 50);
     readers.zyt.publish();
     Sensor sensor(&harness.app(), readers.make(true, false, false));
@@ -270,7 +277,7 @@ TEST(Sensor, OldestLayoutGivesItsFullColourFrameWithoutAsking)
     AppHarness harness;
     Readers readers;
     readers.v1.color = picture(320, 240, 9);
-    readers.v1.people[2] = FakePerson { .id = 0 };
+    readers.v1.people[2] = person_with_id(0);
     readers.v1.publish();
     Sensor sensor(&harness.app(), readers.make(false, false, true));
     sensor.update(FRAME);

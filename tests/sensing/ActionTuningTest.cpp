@@ -224,8 +224,9 @@ TEST_F(ActionTuningTest, ApplyResetsThenSendsTheClampedStoredValues)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(ActionTuning::clear());
-        if (c.stored)
+        if (c.stored) {
             ASSERT_TRUE(ActionTuning::save_values("flying_v3", c.enter, c.delta));
+        }
         host.calls.clear();
         auto result = ActionTuning::apply(&host, "flying_v3");
         EXPECT_EQ(host.calls, c.calls);
