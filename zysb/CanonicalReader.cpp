@@ -13,59 +13,14 @@ constexpr std::string_view OPERATIONS[] = { "open", "close", "poll", "heartbeat_
     "accepted_frames", "tear_retries", "rejected_snapshots", "invalid_dimensions", "last_poll_usec", "session_id",
     "source_name", "color_present", "set_clock" };
 
-std::vector<Vec2> points_of(const float (&points)[JOINT_COUNT][2])
-{
-    std::vector<Vec2> out(JOINT_COUNT);
-    for (int j = 0; j < JOINT_COUNT; ++j)
-        out[j] = Vec2 { points[j][0], points[j][1] };
-    return out;
-}
-
 } // namespace
 
 CanonicalReader::CanonicalReader()
-    : m_snapshot(ChannelLayout::CANONICAL)
+    : LiveReaderBase(ChannelLayout::CANONICAL)
 {
 }
 
 bool CanonicalReader::has_operation(std::string_view name) const { return offers_operation(OPERATIONS, name); }
-
-const CanonicalSlot* CanonicalReader::occupied(int slot) const
-{
-    if (!m_snapshot.is_open() || slot < 0 || slot >= MAX_USERS_CANONICAL)
-        return nullptr;
-    const CanonicalSlot& s = m_snapshot.frame().slots[slot];
-    return s.track_id >= 0 ? &s : nullptr;
-}
-
-int CanonicalReader::sensor_type() const { return m_snapshot.is_open() ? m_snapshot.frame().writer.sensor_type : 0; }
-
-int CanonicalReader::user_count() const { return m_snapshot.is_open() ? m_snapshot.frame().head.user_count : 0; }
-
-int CanonicalReader::get_tracking_state(int slot) const
-{
-    const CanonicalSlot* s = occupied(slot);
-    return s ? s->tracking_state : 0;
-}
-
-std::vector<Vec3> CanonicalReader::get_world(int slot) const
-{
-    const CanonicalSlot* s = occupied(slot);
-    if (!s)
-        return {};
-    std::vector<Vec3> out(JOINT_COUNT);
-    for (int j = 0; j < JOINT_COUNT; ++j)
-        out[j] = Vec3 { s->world[j][0], s->world[j][1], s->world[j][2] };
-    return out;
-}
-
-std::vector<float> CanonicalReader::get_confidence(int slot) const
-{
-    const CanonicalSlot* s = occupied(slot);
-    if (!s)
-        return {};
-    return std::vector<float>(s->confidence, s->confidence + JOINT_COUNT);
-}
 
 int CanonicalReader::get_track_id(int slot) const
 {
@@ -88,12 +43,7 @@ std::vector<Vec2> CanonicalReader::get_pixel(int slot) const
 Rect CanonicalReader::get_bounds_px(int slot) const
 {
     const CanonicalSlot* s = occupied(slot);
-    return s ? Rect { s->bounds_px[0], s->bounds_px[1], s->bounds_px[2], s->bounds_px[3] } : Rect {};
-}
-
-bool CanonicalReader::matte_present() const
-{
-    return m_snapshot.is_open() && m_snapshot.frame().head.color_present && m_snapshot.frame().head.matte_present;
+    return s ? rect_of(s->bounds_px) : Rect {};
 }
 
 std::string CanonicalReader::session_id() const
@@ -105,7 +55,5 @@ std::string CanonicalReader::source_name() const
 {
     return m_snapshot.is_open() ? field_text(m_snapshot.channel().header().source_name) : "";
 }
-
-bool CanonicalReader::color_present() const { return m_snapshot.is_open() && m_snapshot.frame().head.color_present; }
 
 } // namespace tlw::zysb

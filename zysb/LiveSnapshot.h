@@ -16,12 +16,15 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 namespace tlw::zysb {
 
 template<typename Frame, int SLOTS>
 class LiveSnapshot {
 public:
+    using Slot = std::remove_cvref_t<decltype(Frame::slots[0])>;
+
     explicit LiveSnapshot(ChannelLayout layout)
         : m_layout(layout)
         , m_geometry(LiveWriter::geometry_of(layout))
@@ -71,12 +74,22 @@ public:
     ChannelReader& channel() { return m_channel; }
     const ChannelReader& channel() const { return m_channel; }
     const Frame& frame() const { return m_frame; }
+    // The slot's record while it holds a person, else nullptr.
+    const Slot* occupied(int slot) const
+    {
+        if (!is_open() || slot < 0 || slot >= SLOTS)
+            return nullptr;
+        const Slot& s = m_frame.slots[slot];
+        return slot_id(s) >= 0 ? &s : nullptr;
+    }
     const std::string& last_error() const { return m_error; }
 
     void set_copy_color(bool on) { m_copy_color = on; }
     void set_copy_crops(bool on) { m_copy_crops = on; }
 
     const Image* color() const { return m_color.empty() ? nullptr : &m_color; }
+    bool color_present() const { return is_open() && m_frame.head.color_present; }
+    bool matte_present() const { return color_present() && m_frame.head.matte_present; }
     const Image* crop(int slot) const
     {
         if (slot < 0 || slot >= SLOTS || m_crops[slot].empty())
@@ -117,6 +130,9 @@ private:
     static void empty_slot(ZytSlot& slot) { slot.person_id = -1; }
     static void empty_slot(CanonicalSlot& slot) { slot.track_id = -1; }
     static void empty_slot(V1Slot& slot) { slot.user_index = -1; }
+    static int32_t slot_id(const ZytSlot& slot) { return slot.person_id; }
+    static int32_t slot_id(const CanonicalSlot& slot) { return slot.track_id; }
+    static int32_t slot_id(const V1Slot& slot) { return slot.user_index; }
     static int32_t crop_present(const ZytSlot& slot) { return slot.crop_present; }
     static int32_t crop_present(const CanonicalSlot&) { return 0; }
     static int32_t crop_present(const V1Slot& slot) { return slot.crop_present; }

@@ -13,48 +13,11 @@ constexpr std::string_view OPERATIONS[] = { "open", "close", "poll", "heartbeat_
 } // namespace
 
 V1Reader::V1Reader()
-    : m_snapshot(ChannelLayout::V1)
+    : LiveReaderBase(ChannelLayout::V1)
 {
 }
 
 bool V1Reader::has_operation(std::string_view name) const { return offers_operation(OPERATIONS, name); }
-
-const V1Slot* V1Reader::occupied(int slot) const
-{
-    if (!m_snapshot.is_open() || slot < 0 || slot >= MAX_USERS_V1)
-        return nullptr;
-    const V1Slot& s = m_snapshot.frame().slots[slot];
-    return s.user_index >= 0 ? &s : nullptr;
-}
-
-int V1Reader::sensor_type() const { return m_snapshot.is_open() ? m_snapshot.frame().writer.sensor_type : 0; }
-
-int V1Reader::user_count() const { return m_snapshot.is_open() ? m_snapshot.frame().head.user_count : 0; }
-
-int V1Reader::get_tracking_state(int slot) const
-{
-    const V1Slot* s = occupied(slot);
-    return s ? s->tracking_state : 0;
-}
-
-std::vector<Vec3> V1Reader::get_world(int slot) const
-{
-    const V1Slot* s = occupied(slot);
-    if (!s)
-        return {};
-    std::vector<Vec3> out(JOINT_COUNT);
-    for (int j = 0; j < JOINT_COUNT; ++j)
-        out[j] = Vec3 { s->world[j][0], s->world[j][1], s->world[j][2] };
-    return out;
-}
-
-std::vector<float> V1Reader::get_confidence(int slot) const
-{
-    const V1Slot* s = occupied(slot);
-    if (!s)
-        return {};
-    return std::vector<float>(s->confidence, s->confidence + JOINT_COUNT);
-}
 
 int V1Reader::get_user_index(int slot) const
 {
@@ -65,24 +28,19 @@ int V1Reader::get_user_index(int slot) const
 std::vector<Vec2> V1Reader::get_joints(int slot) const
 {
     const V1Slot* s = occupied(slot);
-    if (!s)
-        return {};
-    std::vector<Vec2> out(JOINT_COUNT);
-    for (int j = 0; j < JOINT_COUNT; ++j)
-        out[j] = Vec2 { s->joints[j][0], s->joints[j][1] };
-    return out;
+    return s ? points_of(s->joints) : std::vector<Vec2> {};
 }
 
 Rect V1Reader::get_crop_rect(int slot) const
 {
     const V1Slot* s = occupied(slot);
-    return s ? Rect { s->crop_rect[0], s->crop_rect[1], s->crop_rect[2], s->crop_rect[3] } : Rect {};
+    return s ? rect_of(s->crop_rect) : Rect {};
 }
 
 Vec2 V1Reader::get_head_viewport(int slot) const
 {
     const V1Slot* s = occupied(slot);
-    return s ? Vec2 { s->head_viewport[0], s->head_viewport[1] } : Vec2 {};
+    return s ? point_of(s->head_viewport) : Vec2 {};
 }
 
 const Image* V1Reader::get_crop_image(int slot)

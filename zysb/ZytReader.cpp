@@ -19,50 +19,13 @@ constexpr std::string_view OPERATIONS[] = { "open", "close", "poll", "max_users"
 } // namespace
 
 ZytReader::ZytReader()
-    : m_snapshot(ChannelLayout::ZYT)
+    : LiveReaderBase(ChannelLayout::ZYT)
 {
 }
 
 bool ZytReader::has_operation(std::string_view name) const { return offers_operation(OPERATIONS, name); }
 
 bool ZytReader::open(const std::string& name) { return m_snapshot.open(name); }
-
-const ZytSlot* ZytReader::occupied(int slot) const
-{
-    if (!m_snapshot.is_open() || slot < 0 || slot >= MAX_USERS_ZYT)
-        return nullptr;
-    const ZytSlot& s = m_snapshot.frame().slots[slot];
-    return s.person_id >= 0 ? &s : nullptr;
-}
-
-int ZytReader::sensor_type() const { return m_snapshot.is_open() ? m_snapshot.frame().writer.sensor_type : 0; }
-
-int ZytReader::user_count() const { return m_snapshot.is_open() ? m_snapshot.frame().head.user_count : 0; }
-
-int ZytReader::get_tracking_state(int slot) const
-{
-    const ZytSlot* s = occupied(slot);
-    return s ? s->tracking_state : 0;
-}
-
-std::vector<Vec3> ZytReader::get_world(int slot) const
-{
-    const ZytSlot* s = occupied(slot);
-    if (!s)
-        return {};
-    std::vector<Vec3> out(JOINT_COUNT);
-    for (int j = 0; j < JOINT_COUNT; ++j)
-        out[j] = Vec3 { s->world[j][0], s->world[j][1], s->world[j][2] };
-    return out;
-}
-
-std::vector<float> ZytReader::get_confidence(int slot) const
-{
-    const ZytSlot* s = occupied(slot);
-    if (!s)
-        return {};
-    return std::vector<float>(s->confidence, s->confidence + JOINT_COUNT);
-}
 
 int ZytReader::max_users() const { return m_snapshot.is_open() ? m_snapshot.frame().writer.max_users : 0; }
 
@@ -91,24 +54,19 @@ float ZytReader::get_identity_confidence(int slot) const
 std::vector<Vec2> ZytReader::get_screen(int slot) const
 {
     const ZytSlot* s = occupied(slot);
-    if (!s)
-        return {};
-    std::vector<Vec2> out(JOINT_COUNT);
-    for (int j = 0; j < JOINT_COUNT; ++j)
-        out[j] = Vec2 { s->screen[j][0], s->screen[j][1] };
-    return out;
+    return s ? points_of(s->screen) : std::vector<Vec2> {};
 }
 
 Rect ZytReader::get_crop_rect(int slot) const
 {
     const ZytSlot* s = occupied(slot);
-    return s ? Rect { s->crop_rect[0], s->crop_rect[1], s->crop_rect[2], s->crop_rect[3] } : Rect {};
+    return s ? rect_of(s->crop_rect) : Rect {};
 }
 
 Vec2 ZytReader::get_head_viewport(int slot) const
 {
     const ZytSlot* s = occupied(slot);
-    return s ? Vec2 { s->head_viewport[0], s->head_viewport[1] } : Vec2 {};
+    return s ? point_of(s->head_viewport) : Vec2 {};
 }
 
 float ZytReader::face_feed_hz() const { return m_snapshot.is_open() ? m_snapshot.frame().writer.face_feed_hz : 0.0f; }
@@ -116,7 +74,7 @@ float ZytReader::face_feed_hz() const { return m_snapshot.is_open() ? m_snapshot
 Vec2 ZytReader::get_grip(int slot) const
 {
     const ZytSlot* s = occupied(slot);
-    return s ? Vec2 { s->grip[0], s->grip[1] } : Vec2 {};
+    return s ? point_of(s->grip) : Vec2 {};
 }
 
 Size ZytReader::user_image_size() const
@@ -124,11 +82,6 @@ Size ZytReader::user_image_size() const
     if (!m_snapshot.is_open())
         return {};
     return Size { m_snapshot.frame().writer.crop_w, m_snapshot.frame().writer.crop_h };
-}
-
-bool ZytReader::matte_present() const
-{
-    return m_snapshot.is_open() && m_snapshot.frame().head.color_present && m_snapshot.frame().head.matte_present;
 }
 
 std::string ZytReader::model() const { return field_text(m_snapshot.frame().writer.model); }

@@ -2,28 +2,18 @@
 // ZytReader: reads the live sensor channel in the zyt layout, as the
 // in-process core writes it (up to 8 slots, colour with matte, crops).
 
-#include "zysb/LiveSnapshot.h"
-#include "zysb/zysb.h"
+#include "zysb/LiveReaderBase.h"
 
 namespace tlw::zysb {
 
-class ZytReader final : public ZysbZytSensor {
+class ZytReader final : public LiveReaderBase<ZysbZytSensor, ZytFrame, MAX_USERS_ZYT> {
 public:
     ZytReader();
 
     const char* class_name() const override { return "ZysbZytSensor"; }
     bool has_operation(std::string_view name) const override;
-    void set_clock(ClockFn now_seconds) override { m_snapshot.set_clock(std::move(now_seconds)); }
 
     bool open(const std::string& name) override;
-    void close() override { m_snapshot.close(); }
-    bool poll() override { return m_snapshot.poll(); }
-    int sensor_type() const override;
-    int user_count() const override;
-    int get_tracking_state(int slot) const override;
-    std::vector<Vec3> get_world(int slot) const override;
-    std::vector<float> get_confidence(int slot) const override;
-    int64_t frame_sequence() const override { return m_snapshot.accepted_frames(); }
     std::string last_error() const override { return m_snapshot.last_error(); }
 
     int max_users() const override;
@@ -42,7 +32,7 @@ public:
     const Image* get_crop_image(int slot) const override { return m_snapshot.crop(slot); }
     void set_copy_color(bool on) override { m_snapshot.set_copy_color(on); }
     const Image* get_color_image() const override { return m_snapshot.color(); }
-    bool matte_present() const override;
+    bool matte_present() const override { return m_snapshot.matte_present(); }
 
     std::string model() const override;
     std::string serial() const override;
@@ -56,12 +46,6 @@ public:
     uint32_t joints_tracked() const override;
     uint32_t joints_synthesized() const override;
     int joint_count() const override;
-
-private:
-    // The slot's record while it holds a person, else nullptr.
-    const ZytSlot* occupied(int slot) const;
-
-    LiveSnapshot<ZytFrame, MAX_USERS_ZYT> m_snapshot;
 };
 
 } // namespace tlw::zysb
