@@ -1,7 +1,11 @@
+#include "platform/Files.h"
 #include "runtime/Button.h"
+#include "runtime/Image.h"
 #include "runtime/Log.h"
+#include "shell/Paths.h"
 #include "shell/SceneLoader.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,45 @@ TEST(SceneLoader, NothingUnderThePanelCanBeTouchedAlsoWhilePaused)
     loads.script = { loading(0.9) };
     h.step();
     EXPECT_GT(loader.percent(), before); // keeps running while paused
+}
+
+TEST(SceneLoader, TheArtBarRevealsItsFillAndEitherMissingBarPictureGivesThePlainBar)
+{
+    const char* spinner = "Sprite/loading.png";
+    const char* frame = "GameRoom/LoadingProgressBG.png";
+    const char* fill = "GameRoom/LoadingProgressBGFill.png";
+    struct Case {
+        std::vector<const char*> files;
+        bool spinner, art_bar;
+    };
+    const Case cases[] = {
+        { { spinner, frame, fill }, true, true },
+        { { frame }, false, false },
+        { { spinner, fill }, true, false },
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        AppHarness h;
+        PathsSetup setup;
+        setup.tlw_data = dir.path().generic_string();
+        setup.private_data = dir / "private";
+        h.app().add_service<Paths>(setup);
+        for (const char* file : c.files) {
+            auto path = dir / "extracted_ui" / file;
+            ASSERT_TRUE(Files::make_folders(path.parent_path()));
+            ASSERT_TRUE(Image(8, 8, { 200, 100, 50, 255 }).save_png(path.string()));
+        }
+        ScriptedLoads loads;
+        loads.script = { loading(0.5) };
+        auto& loader = SceneLoader::go(h.app(), "gameroom", "t", &loads);
+        EXPECT_EQ(loader.has_spinner(), c.spinner) << c.files.size();
+        EXPECT_EQ(loader.bar().is_art(), c.art_bar) << c.files.size();
+        h.step();
+        EXPECT_EQ(loader.percent(), 40);
+        if (c.art_bar) {
+            EXPECT_FLOAT_EQ(loader.bar().fill_width(), 538.0f * 0.4f); // revealed, never squeezed
+        }
+    }
 }
 
 } // namespace tlw::test

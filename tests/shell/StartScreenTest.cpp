@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "runtime/Image.h"
 #include "runtime/Log.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
@@ -11,6 +12,8 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 namespace tlw::test {
 
@@ -141,6 +144,46 @@ TEST(StartScreen, AndroidSyncsPacksBeforeTheFirstScreenButTheLaboratoryBuildNeve
         ASSERT_TRUE(f.h.step_until([&] { return f.current() != "boot"; }, 60));
         EXPECT_EQ(syncs, lab ? 0 : 1);
         EXPECT_EQ(f.current(), lab ? "vazudiziv" : "prescription");
+    }
+}
+
+TEST(StartScreen, TheDownloadScreenUsesEachPictureOfTheArtPackThatIsThere)
+{
+    const char* background = "BackGroundImage/BlankBackGround.png";
+    const char* spinner = "Sprite/loading.png";
+    const char* logo = "Sprite/Quindrel_logo.png";
+    const char* frame = "GameRoom/LoadingProgressBG.png";
+    const char* fill = "GameRoom/LoadingProgressBGFill.png";
+    struct Case {
+        std::vector<const char*> files;
+        bool background_art, spinner, logo, art_bar;
+    };
+    const Case cases[] = {
+        { { background, spinner, logo, frame, fill }, true, true, true, true },
+        { { spinner, frame }, false, true, false, false }, // the fill alone is missing: the plain bar
+        { { logo, fill }, false, false, false, false }, // no spinner: no logo either
+    };
+    for (const auto& c : cases) {
+        StartFixture f;
+        for (const char* file : c.files) {
+            auto path = f.dir / "extracted_ui" / file;
+            ASSERT_TRUE(Files::make_folders(path.parent_path()));
+            ASSERT_TRUE(Image(8, 8, { 200, 100, 50, 255 }).save_png(path.string()));
+        }
+        auto& screen = f.h.app().screen()->add<DownloadScreen>(f.h.app());
+        EXPECT_EQ(screen.has_background_art(), c.background_art) << c.files.size();
+        EXPECT_EQ(screen.title() == nullptr, c.background_art); // the title only over the plain background
+        EXPECT_EQ(screen.has_spinner(), c.spinner);
+        EXPECT_EQ(screen.has_logo(), c.logo);
+        EXPECT_EQ(screen.bar().is_art(), c.art_bar);
+        screen.bar().set_value(50);
+        EXPECT_FLOAT_EQ(screen.bar().fill_width(), c.art_bar ? 240.0f : 400.0f); // 480 or 800 wide
+        screen.bar().set_value(130);
+        EXPECT_EQ(screen.bar().value(), 100);
+        if (c.spinner) {
+            f.h.advance(DownloadScreen::SPIN_SECONDS / 2);
+            EXPECT_NEAR(f.h.find("spinner")->rotation(), std::numbers::pi, 0.05); // half a turn
+        }
     }
 }
 
