@@ -1,3 +1,4 @@
+#include "platform/Environment.h"
 #include "platform/Files.h"
 #include "runtime/Log.h"
 #include "shell/I18n.h"
@@ -118,6 +119,27 @@ TEST(I18n, LanguageAliasesAndDataCodes)
     EXPECT_EQ(I18n::data_code("zh_CN"), "cn");
     EXPECT_EQ(I18n::data_code("de_DE"), "de");
     EXPECT_EQ(I18n::data_code("th"), "th");
+}
+
+TEST(I18n, ThePackagedTableHoldsTheShellsKeysInItsFourLanguages)
+{
+    std::string source = Environment::get("TLW_SOURCE_DIR");
+    ASSERT_FALSE(source.empty());
+    I18n i18n(I18nSetup { source, {}, {} });
+    for (const char* key : { "boot/loading", "boot/title", "boot/retry", "boot/connecting", "boot/comparing",
+             "boot/downloading", "boot/up_to_date", "loader/going_gameroom", "loader/loading_scene",
+             "loader/building", "placeholder/not_ready", "placeholder/leave" }) {
+        for (const char* locale : { "zh_TW", "en", "ja", "th" }) {
+            const auto* table = i18n.registry().table(locale);
+            ASSERT_NE(table, nullptr) << locale;
+            EXPECT_TRUE(table->contains(key)) << key << " " << locale;
+        }
+    }
+    for (const char* locale : { "zh_TW", "en", "ja", "th" }) {
+        const std::string& downloading = i18n.registry().table(locale)->at("boot/downloading");
+        for (const char* mark : { "{0}", "{1}", "{2}" })
+            EXPECT_NE(downloading.find(mark), std::string::npos) << locale << " " << mark;
+    }
 }
 
 class LocalTextTest : public ::testing::Test {
