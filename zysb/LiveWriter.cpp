@@ -4,6 +4,7 @@
 #include "zysb/ImageOps.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace tlw::zysb {
@@ -16,24 +17,45 @@ void copy_text(char* out, size_t size, const std::string& text)
     std::memcpy(out, text.data(), std::min(text.size(), size - 1));
 }
 
-int layout_slots(ChannelLayout layout)
-{
-    switch (layout) {
-    case ChannelLayout::ZYT:
-        return MAX_USERS_ZYT;
-    case ChannelLayout::CANONICAL:
-        return MAX_USERS_CANONICAL;
-    default:
-        return MAX_USERS_V1;
-    }
-}
-
 void store_rect(float out[4], const Rect& r)
 {
     out[0] = r.x;
     out[1] = r.y;
     out[2] = r.w;
     out[3] = r.h;
+}
+
+void store_point(float out[2], const Vec2& p)
+{
+    out[0] = p.x;
+    out[1] = p.y;
+}
+
+void store_points(float (&out)[JOINT_COUNT][2], const std::array<Vec2, JOINT_COUNT>& points)
+{
+    for (int j = 0; j < JOINT_COUNT; ++j)
+        store_point(out[j], points[j]);
+}
+
+// World joints and confidences, which every layout stores alike.
+void store_world(float (&world)[JOINT_COUNT][3], float (&confidence)[JOINT_COUNT], const LivePerson& person)
+{
+    for (int j = 0; j < JOINT_COUNT; ++j) {
+        world[j][0] = person.world[j].x;
+        world[j][1] = person.world[j].y;
+        world[j][2] = person.world[j].z;
+        confidence[j] = person.confidence[j];
+    }
+}
+
+// Every slot zeroed and marked empty by its id below 0.
+template<typename Slot, size_t N>
+void clear_slots(Slot (&slots)[N], int32_t Slot::*id)
+{
+    for (Slot& slot : slots) {
+        std::memset(&slot, 0, sizeof slot);
+        slot.*id = -1;
+    }
 }
 
 } // namespace
@@ -93,7 +115,7 @@ bool LiveWriter::has_operation(std::string_view name) const
 bool LiveWriter::open(const std::string& name, const WriterInfo& info)
 {
     m_info = info;
-    m_info.max_users = std::clamp(info.max_users, 1, layout_slots(m_layout));
+    m_info.max_users = std::clamp(info.max_users, 1, m_geometry.slots);
     m_crop_size = Size { std::clamp(info.crop_size.width, 0, MAX_CROP_SIDE),
         std::clamp(info.crop_size.height, 0, MAX_CROP_SIDE) };
     if (m_crop_size.width == 0 || m_crop_size.height == 0 || m_geometry.crops_offset == 0)
@@ -158,10 +180,7 @@ bool LiveWriter::slot_ok(const LivePerson& person) const
 void LiveWriter::fill_zyt(const LiveFrame& frame, Size color)
 {
     ZytFrame& f = m_frame.zyt;
-    for (ZytSlot& slot : f.slots) {
-        std::memset(&slot, 0, sizeof slot);
-        slot.person_id = -1;
-    }
+    clear_slots(f.slots, &ZytSlot::person_id);
     for (const LivePerson& person : frame.people) {
         if (!slot_ok(person))
             continue;
@@ -169,31 +188,19 @@ void LiveWriter::fill_zyt(const LiveFrame& frame, Size color)
         s.person_id = person.id;
         s.tracking_state = person.tracking_state;
         s.identity_confidence = person.identity_confidence;
-        for (int j = 0; j < JOINT_COUNT; ++j) {
-            s.screen[j][0] = person.screen[j].x;
-            s.screen[j][1] = person.screen[j].y;
-            s.world[j][0] = person.world[j].x;
-            s.world[j][1] = person.world[j].y;
-            s.world[j][2] = person.world[j].z;
-            s.confidence[j] = person.confidence[j];
-        }
+        store_points(s.screen, person.screen);
+        store_world(s.world, s.confidence, person);
         store_rect(s.crop_rect, person.crop_rect);
-        s.head_viewport[0] = person.head_viewport.x;
-        s.head_viewport[1] = person.head_viewport.y;
-        s.grip[0] = person.grip.x;
-        s.grip[1] = person.grip.y;
-        s.crop_present = m_crop_size.width > 0 && (person.crop || color.width > 0) ? 1 : 0;
+        store_point(s.head_viewport, person.head_viewport);
+        store_point(s.grip, person.grip);
+        s.crop_present = crop_wanted(person, color);
     }
-    (void)color;
 }
 
 void LiveWriter::fill_canonical(const LiveFrame& frame, Size color)
 {
     CanonicalFrame& f = m_frame.canonical;
-    for (CanonicalSlot& slot : f.slots) {
-        std::memset(&slot, 0, sizeof slot);
-        slot.track_id = -1;
-    }
+    clear_slots(f.slots, &CanonicalSlot::track_id);
     // Pixel joints refer to the colour frame, or to the capture size when
     // the frame carries no colour.
     float width = float(color.width > 0 ? color.width : m_info.capture_size.width);
@@ -216,52 +223,45 @@ void LiveWriter::fill_canonical(const LiveFrame& frame, Size color)
             max_x = std::max(max_x, s.pixel[j][0]);
             min_y = std::min(min_y, s.pixel[j][1]);
             max_y = std::max(max_y, s.pixel[j][1]);
-            s.world[j][0] = person.world[j].x;
-            s.world[j][1] = person.world[j].y;
-            s.world[j][2] = person.world[j].z;
-            s.confidence[j] = person.confidence[j];
         }
-        s.bounds_px[0] = min_x;
-        s.bounds_px[1] = min_y;
-        s.bounds_px[2] = max_x - min_x;
-        s.bounds_px[3] = max_y - min_y;
+        store_world(s.world, s.confidence, person);
+        store_rect(s.bounds_px, Rect { min_x, min_y, max_x - min_x, max_y - min_y });
     }
 }
 
 void LiveWriter::fill_v1(const LiveFrame& frame, Size color)
 {
     V1Frame& f = m_frame.v1;
-    for (V1Slot& slot : f.slots) {
-        std::memset(&slot, 0, sizeof slot);
-        slot.user_index = -1;
-    }
+    clear_slots(f.slots, &V1Slot::user_index);
     for (const LivePerson& person : frame.people) {
         if (!slot_ok(person))
             continue;
         V1Slot& s = f.slots[person.slot];
         s.user_index = person.id;
         s.tracking_state = person.tracking_state;
-        for (int j = 0; j < JOINT_COUNT; ++j) {
-            s.joints[j][0] = person.screen[j].x;
-            s.joints[j][1] = person.screen[j].y;
-            s.world[j][0] = person.world[j].x;
-            s.world[j][1] = person.world[j].y;
-            s.world[j][2] = person.world[j].z;
-            s.confidence[j] = person.confidence[j];
-        }
+        store_points(s.joints, person.screen);
+        store_world(s.world, s.confidence, person);
         store_rect(s.crop_rect, person.crop_rect);
-        s.head_viewport[0] = person.head_viewport.x;
-        s.head_viewport[1] = person.head_viewport.y;
-        s.crop_present = m_crop_size.width > 0 && (person.crop || color.width > 0) ? 1 : 0;
+        store_point(s.head_viewport, person.head_viewport);
+        s.crop_present = crop_wanted(person, color);
     }
 }
 
-void LiveWriter::write_crop(int slot, const LivePerson& person, int32_t& present)
+int32_t LiveWriter::crop_wanted(const LivePerson& person, Size color) const
+{
+    return m_crop_size.width > 0 && (person.crop || color.width > 0) ? 1 : 0;
+}
+
+void LiveWriter::write_crop(const LiveFrame& frame, const LivePerson& person, int32_t& present)
 {
     if (!present)
         return;
-    uint8_t* out = m_channel.body() + m_geometry.crops_offset + CROP_CAPACITY * size_t(slot);
-    if (person.crop && ImageOps::well_formed(*person.crop))
+    uint8_t* out = m_channel.body() + m_geometry.crops_offset + CROP_CAPACITY * size_t(person.slot);
+    // Without a crop of its own the person is cut out of the colour frame,
+    // which crop_wanted() made sure is there.
+    if (!person.crop)
+        ImageOps::crop_nearest(*frame.color, person.crop_rect, out, m_crop_size.width, m_crop_size.height);
+    else if (ImageOps::well_formed(*person.crop))
         ImageOps::resize_nearest(*person.crop, out, m_crop_size.width, m_crop_size.height);
     else
         present = 0;
@@ -316,25 +316,10 @@ bool LiveWriter::publish(const LiveFrame& frame)
     for (const LivePerson& person : frame.people) {
         if (!slot_ok(person))
             continue;
-        if (m_layout == ChannelLayout::ZYT) {
-            ZytSlot& s = m_frame.zyt.slots[person.slot];
-            if (s.crop_present && !person.crop) {
-                ImageOps::crop_nearest(*frame.color, person.crop_rect,
-                    body + m_geometry.crops_offset + CROP_CAPACITY * size_t(person.slot), m_crop_size.width,
-                    m_crop_size.height);
-            } else {
-                write_crop(person.slot, person, s.crop_present);
-            }
-        } else if (m_layout == ChannelLayout::V1) {
-            V1Slot& s = m_frame.v1.slots[person.slot];
-            if (s.crop_present && !person.crop) {
-                ImageOps::crop_nearest(*frame.color, person.crop_rect,
-                    body + m_geometry.crops_offset + CROP_CAPACITY * size_t(person.slot), m_crop_size.width,
-                    m_crop_size.height);
-            } else {
-                write_crop(person.slot, person, s.crop_present);
-            }
-        }
+        if (m_layout == ChannelLayout::ZYT)
+            write_crop(frame, person, m_frame.zyt.slots[person.slot].crop_present);
+        else if (m_layout == ChannelLayout::V1)
+            write_crop(frame, person, m_frame.v1.slots[person.slot].crop_present);
     }
     std::memcpy(body + m_geometry.frame_offset, &m_frame, frame_bytes);
     m_channel.end_frame();

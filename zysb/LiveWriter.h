@@ -39,7 +39,10 @@ private:
     void fill_canonical(const LiveFrame& frame, Size color);
     void fill_v1(const LiveFrame& frame, Size color);
     bool slot_ok(const LivePerson& person) const;
-    void write_crop(int slot, const LivePerson& person, int32_t& present);
+    // 1 when the person's crop can be written: from its own crop or cut out
+    // of the colour frame.
+    int32_t crop_wanted(const LivePerson& person, Size color) const;
+    void write_crop(const LiveFrame& frame, const LivePerson& person, int32_t& present);
 
     ChannelLayout m_layout;
     const LiveGeometry& m_geometry;
