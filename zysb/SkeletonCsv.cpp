@@ -1,11 +1,12 @@
 #include "zysb/SkeletonCsv.h"
 
-#include "zysb/CsvFields.h"
+#include "zysb/judges/RecordingCsv.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace tlw::zysb {
@@ -48,31 +49,19 @@ std::optional<std::vector<SkeletonFrame>> SkeletonCsv::read(const std::string& p
         error = "cannot open recorded skeleton " + path;
         return std::nullopt;
     }
-    std::vector<SkeletonFrame> frames;
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (header) {
-            header = false;
-            continue;
-        }
-        auto fields = CsvFields::split(CsvFields::trim(line));
-        if (fields.size() < size_t(FIELDS))
-            continue;
-        SkeletonFrame frame;
-        bool ok = CsvFields::number(fields[0], frame.time);
-        for (int j = 0; ok && j < JOINT_COUNT; ++j) {
-            double v[3];
-            for (int k = 0; k < 3; ++k)
-                ok = ok && CsvFields::number(fields[size_t(1 + 3 * j + k)], v[k]);
-            frame.world[size_t(j)] = Vec3 { float(v[0]), float(v[1]), float(v[2]) };
-        }
-        if (ok)
-            frames.push_back(frame);
-    }
-    if (frames.empty()) {
+    // The judges read the same format; their reader serves both.
+    judges::Recording recording;
+    if (!judges::RecordingCsv::parse(std::string(std::istreambuf_iterator<char>(in), {}), recording)) {
         error = "recorded skeleton " + path + " holds no frame";
         return std::nullopt;
+    }
+    std::vector<SkeletonFrame> frames(recording.frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        frames[i].time = recording.times[i];
+        for (size_t j = 0; j < frames[i].world.size(); ++j) {
+            const judges::V3& p = recording.frames[i][j];
+            frames[i].world[j] = Vec3 { float(p.x), float(p.y), float(p.z) };
+        }
     }
     return frames;
 }

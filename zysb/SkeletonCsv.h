@@ -2,7 +2,8 @@
 // SkeletonCsv: recorded skeletons of one person (the content's
 // replays/<stem>.csv): one header line, then per frame the time in seconds
 // and 25 world joints (x, y, z in metres, y up): 76 fields, further fields
-// ignored. Empty and short lines are skipped.
+// ignored. Lines that do not parse (empty, short, a field that is not a
+// finite number) are skipped. Reading goes through the judges' RecordingCsv.
 
 #include "zysb/zysb.h"
 
