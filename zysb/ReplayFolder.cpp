@@ -2,6 +2,7 @@
 
 #include "zysb/CsvFields.h"
 #include "zysb/LiveLayout.h"
+#include "zysb/Matting.h"
 
 #include <stb_image.h>
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr double MAX_FPS = 240.0;
 constexpr int MAX_FRAMES = 1000000;
+constexpr int HEAD = 3;
 
 std::optional<std::string> read_text(const fs::path& path)
 {
@@ -82,6 +84,20 @@ bool ReplayFolder::plain_name(const std::string& name)
     if (name.empty() || name == "." || name.find("..") != std::string::npos)
         return false;
     return name.find_first_of("/\\:") == std::string::npos;
+}
+
+LivePerson ReplayFolder::live_person(const ReplayPerson& recorded)
+{
+    LivePerson person;
+    person.slot = recorded.slot;
+    person.id = recorded.person_id;
+    person.tracking_state = recorded.tracking_state;
+    person.screen = recorded.screen;
+    person.world = recorded.world;
+    person.confidence = recorded.confidence;
+    person.crop_rect = Matting::person_box(recorded.screen);
+    person.head_viewport = recorded.screen[HEAD];
+    return person;
 }
 
 std::optional<ReplayFolder> ReplayFolder::load(const std::string& folder, std::string& error)

@@ -58,6 +58,9 @@ public:
     static std::optional<ReplayFolder> load(const std::string& folder, std::string& error);
     // True for a name that stays inside the folder.
     static bool plain_name(const std::string& name);
+    // The recorded person as a live writer takes it: its joints, the box
+    // around its screen joints as crop rectangle, its head as head point.
+    static LivePerson live_person(const ReplayPerson& recorded);
 
     const std::string& folder() const { return m_folder; }
     const ReplayManifest& manifest() const { return m_manifest; }

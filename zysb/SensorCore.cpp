@@ -22,7 +22,6 @@ constexpr std::string_view OPERATIONS[] = { "set_replay_dir", "set_model_path", 
     "set_pose_confidence", "set_pose_masks", "set_matte_mode", "replay_finished", "set_matting_engine",
     "set_pose_delegate", "set_clock" };
 
-constexpr int HEAD = 3;
 constexpr int SPINE_BASE = 0;
 constexpr int SPINE_SHOULDER = 20;
 // A replay that falls this many frames behind its schedule starts afresh
@@ -322,15 +321,7 @@ void SensorCore::play_frame(int index, bool continuous)
         for (const ReplayPerson& recorded : m_replay->people(index)) {
             if (recorded.slot >= m_players || recorded.person_id < 0)
                 continue;
-            LivePerson person;
-            person.slot = recorded.slot;
-            person.id = recorded.person_id;
-            person.tracking_state = recorded.tracking_state;
-            person.screen = recorded.screen;
-            person.world = recorded.world;
-            person.confidence = recorded.confidence;
-            person.crop_rect = Matting::person_box(recorded.screen);
-            person.head_viewport = recorded.screen[HEAD];
+            LivePerson person = ReplayFolder::live_person(recorded);
             const Vec2& base = recorded.screen[SPINE_BASE];
             const Vec2& shoulder = recorded.screen[SPINE_SHOULDER];
             centres[person.id] = Vec2 { (base.x + shoulder.x) * 0.5f, (base.y + shoulder.y) * 0.5f };

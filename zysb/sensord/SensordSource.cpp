@@ -53,18 +53,8 @@ LiveFrame SensordSource::frame(int index)
     m_people.clear();
     LiveFrame frame;
     if (m_replay) {
-        for (const ReplayPerson& recorded : m_replay->people(index)) {
-            LivePerson person;
-            person.slot = recorded.slot;
-            person.id = recorded.person_id;
-            person.tracking_state = recorded.tracking_state;
-            person.screen = recorded.screen;
-            person.world = recorded.world;
-            person.confidence = recorded.confidence;
-            person.crop_rect = Matting::person_box(recorded.screen);
-            person.head_viewport = recorded.screen[HEAD];
-            m_people.push_back(person);
-        }
+        for (const ReplayPerson& recorded : m_replay->people(index))
+            m_people.push_back(ReplayFolder::live_person(recorded));
         std::string error;
         if (m_replay->has_color() && m_replay->load_color(index, m_colour, error)) {
             frame.color = &m_colour;
