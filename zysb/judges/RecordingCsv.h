@@ -1,5 +1,6 @@
 #pragma once
-// RecordingCsv: the judges' reader of a recorded skeleton (CSV: a header line, then per line
+// RecordingCsv: the one reader of a recorded skeleton, for the judges and
+// the core's SkeletonCsv (CSV: a header line, then per line
 // the time in seconds and x, y, z in metres of the 25 joints). Lines with
 // fewer than 76 fields or a field that is not a finite number are skipped;
 // fields beyond the 76th are ignored.
