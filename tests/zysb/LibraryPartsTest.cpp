@@ -5,6 +5,7 @@
 #include "zysb/CoreStats.h"
 #include "zysb/FramingTracker.h"
 #include "zysb/SafeFileName.h"
+#include "zysb/SkeletonCsv.h"
 
 #include <fstream>
 
@@ -161,6 +162,29 @@ TEST_F(ReplayRowsTest, MissingOrWrongSizedFramesAreNoColour)
     EXPECT_FALSE(replay->load_color(1, image, error));
     EXPECT_FALSE(replay->load_color(2, image, error));
     EXPECT_NE(error.find("cannot decode"), std::string::npos) << error;
+}
+
+TEST(SkeletonCsvTest, LinesWithAFieldThatIsNotAFiniteNumberAreSkipped)
+{
+    TempDir folder;
+    const std::string path = (folder.path() / "rec.csv").string();
+    SkeletonFrame frame;
+    frame.world[3] = { 0.1f, 1.6f, 2.0f };
+    std::string bad_nan = SkeletonCsv::row(frame);
+    bad_nan.replace(bad_nan.find("1.600"), 5, "nan");
+    std::string bad_inf = SkeletonCsv::row(frame);
+    bad_inf.replace(bad_inf.find("1.600"), 5, "inf");
+    frame.time = 0.5;
+    std::ofstream(path) << SkeletonCsv::header_line() << "\n"
+                        << bad_nan << "\n"
+                        << SkeletonCsv::row(frame) << "\n"
+                        << bad_inf << "\n";
+    std::string error;
+    auto frames = SkeletonCsv::read(path, error);
+    ASSERT_TRUE(frames.has_value()) << error;
+    ASSERT_EQ(frames->size(), 1u);
+    EXPECT_DOUBLE_EQ(frames->front().time, 0.5);
+    EXPECT_FLOAT_EQ(frames->front().world[3].y, 1.6f);
 }
 
 TEST(LoaderTest, NoLibraryMeansNoFactory)
