@@ -107,7 +107,7 @@ Record CoreJudges::lab_probe(const std::string& judge) const
         return Record::object();
     Record r = Record::object();
     // Live, state 2 covers both holding the completed pose and returning.
-    r["state"] = report.state;
+    r["state"] = report.holding ? 2 : report.state;
     r["judged_3d"] = report.judged_3d;
     r["window_left"] = report.window_left;
     r["next_side"] = report.next_side < 0 ? 0 : (report.next_side == 1 ? 1 : -1);

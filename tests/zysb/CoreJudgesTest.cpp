@@ -3,6 +3,7 @@
 // and the fingerprint.
 #include "TestPose.h"
 #include "zysb/CoreJudges.h"
+#include "zysb/ZytReplay.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,47 @@ TEST(CoreJudges, RepetitionStatisticsAndProbes)
         EXPECT_TRUE(probe["metrics"][0].contains(key)) << key;
     judges.reset_rep_stats("arm_curl_v3");
     EXPECT_EQ(judges.rep_stats("arm_curl_v3")["reps"], 0);
+}
+
+TEST(CoreJudges, ProbeStatesLiveAndOfflineWhileACompletionPoseIsHeld)
+{
+    // answer_raise completes once the raised hand is held 0.5 s: live, holding
+    // it reads as state 2 ("hold or return"); offline 2 means completed, so
+    // the held pose still reads 1 there.
+    constexpr int L = TestPose::LEFT;
+    CoreJudges live;
+    ZytReplayJudges offline;
+    ASSERT_TRUE(live.subscribe("answer_raise"));
+    ASSERT_TRUE(offline.subscribe("answer_raise", true));
+    double t = 0.0;
+    auto run = [&](double sec, double raise) {
+        TestPose pose = TestPose().arm(L, raise);
+        for (int i = 0; i < static_cast<int>(sec * 30); ++i) {
+            live.feed(t, { person(0, 1, pose) });
+            offline.feed(t, pose.vec());
+            t += 1.0 / 30.0;
+        }
+        return std::pair<int, int> { live.lab_probe("answer_raise")["state"].get<int>(),
+            offline.probe("answer_raise", t, pose.vec())["state"].get<int>() };
+    };
+    struct Step {
+        double sec;
+        double raise;
+        int live_state;
+        int offline_state;
+    };
+    const Step steps[] = {
+        { 1.0, 8.0, 1, 1 },    // hand down: entered
+        { 0.2, 170.0, 2, 1 },  // raised, held 0.2 s of 0.5 s
+        { 1.0, 170.0, 0, 0 },  // counted; the raised hand is out of the entry zone
+        { 0.5, 8.0, 1, 1 },    // down again: entered for the next answer
+    };
+    for (const Step& s : steps) {
+        auto [live_state, offline_state] = run(s.sec, s.raise);
+        EXPECT_EQ(live_state, s.live_state) << "t=" << t;
+        EXPECT_EQ(offline_state, s.offline_state) << "t=" << t;
+    }
+    EXPECT_EQ(live.rep_stats("answer_raise")["reps"].get<int>(), 1);
 }
 
 } // namespace tlw::zysb::test

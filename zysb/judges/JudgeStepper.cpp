@@ -482,6 +482,7 @@ ProbeReport JudgeStepper::probe(const JudgeSpec& spec, const std::vector<double>
     const int side = track_side(spec, ti);
     p.shown_side = side;
     p.state = tr.phase == Phase::WAIT ? 0 : (tr.phase == Phase::ENTERED ? 1 : 2);
+    p.holding = tr.phase == Phase::ENTERED && tr.hold_since >= 0.0;
     double window = param_or(spec, spec.window, values, 5.0);
     if (tr.phase == Phase::ENTERED && tr.start_t >= 0.0)
         p.window_left = std::max(0.0, window - (t - tr.start_t));

@@ -23,6 +23,7 @@ struct ProbeRow {
 struct ProbeReport {
     bool valid = false;
     int state = 0;        // 0 waiting for entry, 1 entered, 2 counted and returning
+    bool holding = false; // entered, the completion pose held but not yet long enough
     int shown_side = -1;  // track the rows describe: 0 left, 1 right, -1 whole body
     int latched = -1;     // track that owns the repetition, -1 none
     int next_side = -1;   // alternating judges: the side expected next, -1 none
