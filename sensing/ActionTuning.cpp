@@ -106,6 +106,21 @@ json read_object(const std::filesystem::path& path)
 
 double round1(double value) { return std::round(value * 10.0) / 10.0; }
 
+// Rounding to the degree grid. A factory value times a band factor can miss a
+// grid point by one rounding error (100 x 1.15 gives 114.99999999999999), so
+// values within a hair of a grid point count as on it.
+constexpr double GRID_EPSILON = 1e-9;
+
+double grid_floor(double value)
+{
+    return std::floor(value / ActionTuning::STEP_DEG + GRID_EPSILON) * ActionTuning::STEP_DEG;
+}
+
+double grid_ceil(double value)
+{
+    return std::ceil(value / ActionTuning::STEP_DEG - GRID_EPSILON) * ActionTuning::STEP_DEG;
+}
+
 std::string whole(double value)
 {
     return std::to_string(static_cast<long long>(std::round(value))); // halves away from zero
@@ -222,17 +237,17 @@ json ActionTuning::band(const json& params)
     const double d_def = real_of(delta, "def");
     const double e_hi = real_of(enter, "hi") > 0 ? real_of(enter, "hi") : 180.0;
     const double d_hi = real_of(delta, "hi") > 0 ? real_of(delta, "hi") : 180.0;
-    const double enter_lo = std::ceil(std::max(real_of(enter, "lo"), e_def * (1 - ENTER_BAND)) / STEP_DEG) * STEP_DEG;
-    const double enter_hi = std::floor(std::min(e_hi, e_def * (1 + ENTER_BAND)) / STEP_DEG) * STEP_DEG;
-    const double delta_lo = std::ceil(std::max(real_of(delta, "lo"), d_def * DELTA_LO) / STEP_DEG) * STEP_DEG;
-    const double delta_hi = std::floor(std::min(d_hi, d_def * DELTA_HI) / STEP_DEG) * STEP_DEG;
+    const double enter_lo = grid_ceil(std::max(real_of(enter, "lo"), e_def * (1 - ENTER_BAND)));
+    const double enter_hi = grid_floor(std::min(e_hi, e_def * (1 + ENTER_BAND)));
+    const double delta_lo = grid_ceil(std::max(real_of(delta, "lo"), d_def * DELTA_LO));
+    const double delta_hi = grid_floor(std::min(d_hi, d_def * DELTA_HI));
     int dir = static_cast<int>(real_of(enter, "dir"));
     if (dir == 0)
         dir = 1;
     double axis_lo = dir > 0 ? enter_lo : enter_lo - delta_hi;
     double axis_hi = dir > 0 ? enter_hi + delta_hi : enter_hi;
-    axis_lo = std::floor(std::max(0.0, axis_lo) / STEP_DEG) * STEP_DEG;
-    axis_hi = std::ceil(std::min(180.0, axis_hi) / STEP_DEG) * STEP_DEG;
+    axis_lo = grid_floor(std::max(0.0, axis_lo));
+    axis_hi = grid_ceil(std::min(180.0, axis_hi));
     return { { "enter_lo", enter_lo }, { "enter_hi", enter_hi }, { "delta_lo", delta_lo }, { "delta_hi", delta_hi },
         { "axis_lo", axis_lo }, { "axis_hi", axis_hi }, { "dir", dir }, { "enter_def", e_def }, { "delta_def", d_def },
         { "unit", text_of(enter, "unit") } };

@@ -106,6 +106,17 @@ TEST_F(ActionTuningTest, BandIsRoundedInwardAndItsAxisOutward)
     EXPECT_EQ(narrow["enter_lo"], 40.0);
     EXPECT_EQ(narrow["delta_hi"], 20.0);
     EXPECT_TRUE(ActionTuning::band(json::object()).empty());
+
+    // 100 x 1.15 lands a rounding error below 115 in doubles; the band still reaches it.
+    const json push_out = { { "enter", { { "def", 100.0 }, { "lo", 60.0 }, { "hi", 140.0 }, { "dir", 1 }, { "unit", "deg" } } },
+        { "delta", { { "def", 50.0 }, { "lo", 20.0 }, { "hi", 100.0 }, { "unit", "deg" } } } };
+    auto wide = ActionTuning::band(push_out);
+    EXPECT_EQ(wide["enter_lo"], 85.0);
+    EXPECT_EQ(wide["enter_hi"], 115.0);
+    EXPECT_EQ(wide["delta_lo"], 35.0);
+    EXPECT_EQ(wide["delta_hi"], 65.0);
+    EXPECT_EQ(wide["axis_lo"], 85.0);
+    EXPECT_EQ(wide["axis_hi"], 180.0);
 }
 
 TEST_F(ActionTuningTest, ParamsComeFromTheHostOrItsCache)
