@@ -257,4 +257,33 @@ TEST(JudgeFamilies, LeavingTheViewForgetsTheRepetition)
     EXPECT_EQ(run.counts("arm_curl_v3").complete, 1);
 }
 
+TEST(JudgeFamilies, ProbeRowsOfAWholeBodyJudgeShowTheLimbTheyJudge)
+{
+    // flying needs both wrists below the pelvis to enter and follows the
+    // lagging wrist: a row names the limb whose value it shows, and a
+    // condition on both limbs passes only when both meet it.
+    struct Case {
+        TestPose pose;
+        const char* main_key;
+        const char* entry_key;
+        bool entry_pass;
+    };
+    const Case cases[] = {
+        { TestPose().arm(L, 170), "rhand_vs_shoulder", "lhand_vs_hip", false },
+        { TestPose().arm(R, 170), "lhand_vs_shoulder", "rhand_vs_hip", false },
+        { TestPose(), "rhand_vs_shoulder", "rhand_vs_hip", true },
+    };
+    for (const Case& c : cases) {
+        ZytReplayJudges replay;
+        ASSERT_TRUE(replay.subscribe("flying", true));
+        replay.feed(0.0, c.pose.vec());
+        Record probe = replay.probe("flying", 0.0, c.pose.vec());
+        ASSERT_GE(probe["metrics"].size(), 2u);
+        EXPECT_EQ(probe["metrics"][0]["key"], c.main_key);
+        EXPECT_EQ(probe["metrics"][1]["key"], c.entry_key) << c.main_key;
+        EXPECT_EQ(probe["metrics"][1]["pass"], c.entry_pass) << c.main_key;
+        EXPECT_EQ(probe["state"], c.entry_pass ? 1 : 0) << c.main_key;
+    }
+}
+
 } // namespace tlw::zysb::test

@@ -435,8 +435,9 @@ void add_cond_rows(std::vector<ProbeRow>& rows, const std::vector<Cond>& conds, 
             continue;
         }
         int s = c.who == Who::OTHER ? 1 - std::max(side, 0) : std::max(side, 0);
+        // A condition on both limbs shows the one that fails it, if one does.
         if (side < 0 || c.who == Who::BOTH)
-            s = 1;
+            s = compare(m[metric_of_side(c.metric, 0)], c.cmp, thr) ? 1 : 0;
         Metric mine = metric_of_side(c.metric, s);
         Metric alt = metric_of_side(c.metric, 1 - s);
         ProbeRow r = row_of(mine, m[mine], thr, compare(m[mine], c.cmp, thr));
@@ -488,12 +489,20 @@ ProbeReport JudgeStepper::probe(const JudgeSpec& spec, const std::vector<double>
         p.window_left = std::max(0.0, window - (t - tr.start_t));
 
     const double difficulty = param_or(spec, spec.difficulty, values, 1.0);
-    Metric main_metric = metric_of_side(spec.main, side < 0 ? 1 : side);
+    // A whole-body judge on a per-side measure follows the lagging limb:
+    // its row carries that limb's key.
+    int main_side = side;
+    if (main_side < 0) {
+        double l = m[metric_of_side(spec.main, 0)];
+        double r = m[metric_of_side(spec.main, 1)];
+        main_side = (spec.dir > 0 ? l < r : l > r) ? 0 : 1;
+    }
+    Metric main_metric = metric_of_side(spec.main, main_side);
     double main = spec.family == Family::TURN ? m[main_metric] : main_value(spec, m, side);
     ProbeRow main_row = row_of(main_metric, main, 0.0, false);
-    if (is_sided(spec.main) && side >= 0) {
+    if (is_sided(spec.main)) {
         main_row.has_alt = true;
-        main_row.value_alt = m[metric_of_side(spec.main, 1 - side)];
+        main_row.value_alt = m[metric_of_side(spec.main, 1 - main_side)];
     }
     switch (spec.family) {
     case Family::V1:
