@@ -301,6 +301,32 @@ TEST_F(HostedCore, AReplayThatEndedStallsAndTheHostRebuildsTheCore)
     EXPECT_EQ(log.count("[SensorHost] Sensor 已連上託管核心 → GS.live = true"), 2u);
 }
 
+TEST_F(HostedCore, WithEveryJudgeUnsubscribedTheEventHeartbeatStaysYoungAndNothingComes)
+{
+    const auto replay = write_replay(folder / "replay", 30, true);
+    std::filesystem::create_directories(folder / "private");
+    std::ofstream(folder / "private" / "replay_dir.txt") << replay.string() << "\n";
+    auto& host = make_host();
+    step(61, 0);
+    ASSERT_EQ(host.phase(), SensorHost::Phase::RUNNING);
+    ASSERT_TRUE(step_until([&] { return input->is_action_source_active(); }, 5.0));
+    const auto judges = host.lab_available();
+    ASSERT_FALSE(judges.empty());
+    for (const auto& judge : judges)
+        host.lab_unsubscribe(judge);
+    step(3, 10); // what a judge emitted before it went is taken in here
+    const auto written = host.core_stats().value("events_emitted", -1);
+    const auto polled = input->events_received();
+
+    for (int sample = 0; sample < 50; ++sample) { // every 0.1 s for 5 s
+        step(3, 33);
+        EXPECT_LT(input->reader()->heartbeat_age(), 1.0) << "sample " << sample;
+        EXPECT_TRUE(input->is_action_source_active()) << "sample " << sample;
+    }
+    EXPECT_EQ(host.core_stats().value("events_emitted", -1), written);
+    EXPECT_EQ(input->events_received(), polled);
+}
+
 TEST_F(HostedCore, TwelveBenchStartsInARowEachBecomeActiveWithTheirPlayers)
 {
     const auto replay = write_replay(folder / "bench-replay", 30, true);
