@@ -156,6 +156,37 @@ TEST(CoreJudges, LabSubscriptionsReplaceSettingsAndUnsubscribeSilences)
     EXPECT_TRUE(judges.lab_probe("arm_curl_v3").empty());
 }
 
+TEST(CoreJudges, TheFingerprintChangesExactlyWhenALabSubscriptionChangesTheCriteria)
+{
+    struct Case {
+        const char* judge;
+        double difficulty;
+        bool use_3d;
+        double enter_scale;
+        double complete_scale;
+        bool changes;
+    };
+    const Case cases[] = {
+        { "arm_curl_v3", 999.0, true, 1.0, 1.5, true },
+        { "arm_curl_v3", 999.0, false, 1.0, 1.0, true },
+        { "arm_curl_v3", 60.0, true, 1.0, 1.0, true },
+        { "arm_curl_v3", 50.0, true, 1.0, 1.0, false }, // its own travel
+        { "wheel_v2", 999.0, true, 0.8, 1.0, false },   // no entry threshold to scale
+        { "flying", 999.0, true, 0.8, 1.0, false },     // entry height 0 scaled stays 0
+        { "push_out_2d", 999.0, false, 1.0, 1.0, false }, // judged in the image plane anyway
+    };
+    for (const Case& c : cases) {
+        CoreJudges judges;
+        ASSERT_TRUE(judges.subscribe(c.judge));
+        const std::string factory = judges.judgement_id();
+        ASSERT_TRUE(judges.subscribe_lab(c.judge, c.difficulty, c.use_3d, c.enter_scale, c.complete_scale));
+        EXPECT_EQ(judges.judgement_id() != factory, c.changes) << c.judge << " " << c.difficulty << " "
+                                                               << c.use_3d << " " << c.enter_scale;
+        ASSERT_TRUE(judges.subscribe(c.judge)); // the host's plain subscription restores the criteria
+        EXPECT_EQ(judges.judgement_id(), factory) << c.judge;
+    }
+}
+
 TEST(CoreJudges, DegreeParametersTuneTheJudgeAndTheFingerprint)
 {
     CoreJudges judges;

@@ -39,12 +39,6 @@ private:
     unsigned long long m_hash = 0xcbf29ce484222325ULL;
 };
 
-bool options_change_criteria(const SubscribeOptions& o)
-{
-    return o.difficulty < SubscribeOptions::KEEP_DIFFICULTY || !o.use_3d || o.enter_scale != 1.0
-        || o.complete_scale != 1.0;
-}
-
 } // namespace
 
 JudgeEngine::JudgeEngine(const JudgeCatalogue& catalogue)
@@ -312,9 +306,12 @@ std::string JudgeEngine::fingerprint() const
             fnv.add(m_values[i][k]);
         }
     }
+    // A lab subscription counts only where its thresholds or its plane differ
+    // from the judge's own: a scale on a threshold of 0, or on a judge
+    // without that threshold, changes nothing.
     std::vector<const Subscription*> changed;
     for (const auto& sub : m_subs)
-        if (options_change_criteria(sub->options))
+        if (sub->flat != sub->spec->flat || sub->values != m_values[static_cast<size_t>(sub->judge)])
             changed.push_back(sub.get());
     std::sort(changed.begin(), changed.end(),
         [](const Subscription* a, const Subscription* b) { return a->spec->name < b->spec->name; });

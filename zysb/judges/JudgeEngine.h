@@ -94,8 +94,8 @@ public:
     void reset_rep_stats(const std::string& judge);
 
     // 16 hex characters, equal exactly when the judging criteria are equal:
-    // the engine's version, every judge's parameters and the options of the
-    // subscriptions that change them.
+    // the engine's version, every judge's parameters and the thresholds and
+    // plane of the subscriptions whose thresholds or plane differ from them.
     std::string fingerprint() const;
 
 private:
