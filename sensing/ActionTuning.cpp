@@ -159,8 +159,12 @@ json& ActionTuning::store()
             value[flag] = *it;
     if (auto it = file.find("lang"); it != file.end() && it->is_string())
         value["lang"] = *it;
-    if (auto it = file.find("rest_base_sec"); it != file.end() && it->is_number())
-        value["rest_base_sec"] = static_cast<long long>(it->get<double>());
+    // A real is cut to an integer; one that no int can hold is dropped like a wrong type.
+    if (auto it = file.find("rest_base_sec"); it != file.end() && it->is_number()) {
+        const double seconds = it->get<double>();
+        if (std::isfinite(seconds) && std::fabs(seconds) < 2147483647.0)
+            value["rest_base_sec"] = static_cast<int>(seconds);
+    }
     return value;
 }
 

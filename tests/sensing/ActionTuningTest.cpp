@@ -204,6 +204,10 @@ TEST_F(ActionTuningTest, OptionsHaveDefaultsAndDropKeysOfTheWrongType)
     EXPECT_EQ(file["version"], 2);
     EXPECT_EQ(file["actions"], json::object());
 
+    std::ofstream(folder / "action_tuning.json") << R"({"rest_base_sec": 1e30})";
+    ActionTuning::reload();
+    EXPECT_EQ(ActionTuning::rest_base_sec(), 30);
+
     std::ofstream(folder / "action_tuning.json") << "{ broken";
     ActionTuning::reload();
     EXPECT_TRUE(ActionTuning::voice_on());
