@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace tlw::zysb::test {
@@ -283,6 +284,41 @@ TEST(JudgeFamilies, ProbeRowsOfAWholeBodyJudgeShowTheLimbTheyJudge)
         EXPECT_EQ(probe["metrics"][1]["key"], c.entry_key) << c.main_key;
         EXPECT_EQ(probe["metrics"][1]["pass"], c.entry_pass) << c.main_key;
         EXPECT_EQ(probe["state"], c.entry_pass ? 1 : 0) << c.main_key;
+    }
+}
+
+TEST(JudgeFamilies, ProbeRowsOfAConditionWithARoleOfItsOwnCarryThatRolesKey)
+{
+    // Shown side: the left limb (nothing latched), so the other limb is the right.
+    struct Case {
+        const char* judge;
+        std::vector<const char*> keys;
+    };
+    const Case cases[] = {
+        { "arm_curl_v2", { "elbow_angle_l", "arm_hang_l", "shoulder_comp" } },
+        { "arm_curl_v3", { "elbow_angle_l", "peak_deg", "travel_deg", "shoulder_comp", "trunk_lean" } },
+        { "stepping_v3", { "thigh_angle_l", "other_leg_deg" } },
+        { "knee_raise_v3", { "other_leg_deg" } },
+        { "archer_v3", { "bow_arm_deg", "bow_arm_r" } },
+        { "archer_v2", { "bow_elbow_r", "bow_arm_r" } },
+        { "heart_hands", { "hands_gap" } },
+        { "lateral_raise_v3", { "arm_band" } },
+        { "arm_swing", { "other_hand_low" } },
+        { "punch_alt_v3", { "lhand_chamber_sw" } },
+        { "swimming_v3", { "inter_arm" } },
+        { "forearm_roll_left_v3", { "rot_l" } },
+    };
+    for (const Case& c : cases) {
+        ZytReplayJudges replay;
+        ASSERT_TRUE(replay.subscribe(c.judge, true)) << c.judge;
+        const TestPose pose;
+        replay.feed(0.0, pose.vec());
+        std::vector<std::string> keys;
+        const Record probe = replay.probe(c.judge, 0.0, pose.vec());
+        for (const Record& row : probe["metrics"])
+            keys.push_back(row["key"].get<std::string>());
+        for (const char* key : c.keys)
+            EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << c.judge << ": " << key;
     }
 }
 

@@ -64,9 +64,18 @@ public:
         return param(name, def, lo, hi, "guard", unit);
     }
 
-    Spec& entry(Metric m, Who who, Cmp cmp, Thr thr) { return add(m_spec.entry, m, who, cmp, thr); }
-    Spec& done(Metric m, Who who, Cmp cmp, Thr thr) { return add(m_spec.complete, m, who, cmp, thr); }
-    Spec& guard(Metric m, Who who, Cmp cmp, Thr thr) { return add(m_spec.guards, m, who, cmp, thr); }
+    Spec& entry(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
+    {
+        return add(m_spec.entry, m, who, cmp, thr, role_key);
+    }
+    Spec& done(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
+    {
+        return add(m_spec.complete, m, who, cmp, thr, role_key);
+    }
+    Spec& guard(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
+    {
+        return add(m_spec.guards, m, who, cmp, thr, role_key);
+    }
 
     Spec& comp(const char* key, CompMode mode, Metric m, Who who, Thr line)
     {
@@ -119,12 +128,13 @@ public:
     JudgeSpec build() const { return m_spec; }
 
 private:
-    Spec& add(std::vector<Cond>& list, Metric m, Who who, Cmp cmp, Thr thr)
+    Spec& add(std::vector<Cond>& list, Metric m, Who who, Cmp cmp, Thr thr, const char* role_key)
     {
         Cond c;
         c.metric = m;
         c.who = who;
         c.cmp = cmp;
+        c.role_key = role_key;
         if (thr.name)
             c.param = m_spec.param_index(thr.name);
         c.constant = thr.value;
@@ -233,7 +243,7 @@ void add_first_versions(std::vector<JudgeSpec>& out)
             .entry(M::HAND_VS_SHOULDER_L, BOTH, GE, 0.0)
             .entry(M::HANDS_DIST, GLOBAL, GE, "enter")
             .done(M::HAND_VS_HEAD_L, BOTH, GE, 0.0)
-            .done(M::HANDS_DIST, GLOBAL, LE, "difficulty")
+            .done(M::HANDS_DIST, GLOBAL, LE, "difficulty", "hands_gap")
             .hold(0.5)
             .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, BOTH, 15.0)
             .build());
@@ -255,7 +265,7 @@ void add_first_versions(std::vector<JudgeSpec>& out)
             .enter(0.05, -0.2, 0.3, "m").difficulty(0.0, -0.2, 0.3, "m").window(2.0, 0.5, 6.0)
             .entry(M::HAND_VS_HIP_L, BOTH, LE, "enter")
             .done(M::HAND_VS_SPINEMID_L, SELF, GE, "difficulty")
-            .done(M::HAND_VS_HIP_L, OTHER, LE, 0.1)
+            .done(M::HAND_VS_HIP_L, OTHER, LE, 0.1, "other_hand_low")
             .build());
     out.push_back(Spec("squat", V1, Sides::NONE, M::HIP_RATIO, -1)
             .enter(0.88, 0.8, 0.98, "ratio").difficulty(0.70, 0.5, 0.85, "ratio").window(4.0, 1.0, 10.0)
@@ -316,9 +326,9 @@ Spec archer_v2()
         .entry(M::ELBOW_L, SELF, GE, "enter")
         .entry(M::ARM_L, SELF, GE, "bow_arm_lo_deg")
         .done(M::ELBOW_L, SELF, LE, "difficulty")
-        .guard(M::ELBOW_L, OTHER, GE, "bow_elbow_min_deg")
-        .guard(M::ARM_L, OTHER, GE, "bow_arm_lo_deg")
-        .guard(M::ARM_L, OTHER, LE, "bow_arm_hi_deg")
+        .guard(M::ELBOW_L, OTHER, GE, "bow_elbow_min_deg", "bow_elbow_")
+        .guard(M::ARM_L, OTHER, GE, "bow_arm_lo_deg", "bow_arm_")
+        .guard(M::ARM_L, OTHER, LE, "bow_arm_hi_deg", "bow_arm_")
         .comp("bow_arm_comp", CompMode::MIN_BELOW, M::ELBOW_L, OTHER, "bow_elbow_min_deg");
 }
 
@@ -360,7 +370,7 @@ void add_angle_judges(std::vector<JudgeSpec>& out)
             .enter(120.0, 90.0, 170.0).difficulty(70.0, 30.0, 110.0).window(5.0)
             .guard_param("arm_hang_deg", 40.0, 15.0, 70.0)
             .entry(M::ELBOW_L, SELF, GE, "enter")
-            .entry(M::ARM_L, SELF, LE, "arm_hang_deg")
+            .entry(M::ARM_L, SELF, LE, "arm_hang_deg", "arm_hang_")
             .done(M::ELBOW_L, SELF, LE, "difficulty")
             .comp("shoulder_comp", CompMode::MAX_ABOVE, M::ARM_L, SELF, 45.0)
             .build());
@@ -487,9 +497,9 @@ void add_travel_judges(std::vector<JudgeSpec>& out)
             .guard_param("bow_arm_min_deg", 140.0, 100.0, 170.0)
             .guard_param("bow_arm_lo_deg", 50.0, 20.0, 80.0)
             .guard_param("bow_arm_hi_deg", 130.0, 100.0, 170.0)
-            .guard(M::ELBOW_L, OTHER, GE, "bow_arm_min_deg")
-            .guard(M::ARM_L, OTHER, GE, "bow_arm_lo_deg")
-            .guard(M::ARM_L, OTHER, LE, "bow_arm_hi_deg")
+            .guard(M::ELBOW_L, OTHER, GE, "bow_arm_min_deg", "bow_arm_deg")
+            .guard(M::ARM_L, OTHER, GE, "bow_arm_lo_deg", "bow_arm_")
+            .guard(M::ARM_L, OTHER, LE, "bow_arm_hi_deg", "bow_arm_")
             .comp("bow_arm_comp", CompMode::MIN_BELOW, M::ELBOW_L, OTHER, "bow_arm_min_deg")
             .build());
     out.push_back(v3("punch_alt_v3", Sides::EITHER, M::ELBOW_L, 1, 90, 50, 130, 60, 30, 110)
@@ -498,7 +508,7 @@ void add_travel_judges(std::vector<JudgeSpec>& out)
             .build());
     out.push_back(v3("stepping_v3", Sides::EITHER, M::THIGH_L, 1, 20, 5, 40, 30, 15, 80)
             .guard_param("other_leg_max_deg", 20.0, 5.0, 45.0)
-            .guard(M::THIGH_L, OTHER, LE, "other_leg_max_deg")
+            .guard(M::THIGH_L, OTHER, LE, "other_leg_max_deg", "other_leg_deg")
             .legs()
             .build());
     for (int side = 0; side < 2; ++side) {
@@ -515,7 +525,7 @@ void add_travel_judges(std::vector<JudgeSpec>& out)
     }
     out.push_back(v3("knee_raise_v3", Sides::EITHER, M::THIGH_L, 1, 20, 5, 40, 60, 30, 110)
             .guard_param("other_leg_max_deg", 20.0, 5.0, 45.0)
-            .guard(M::THIGH_L, OTHER, LE, "other_leg_max_deg")
+            .guard(M::THIGH_L, OTHER, LE, "other_leg_max_deg", "other_leg_deg")
             .legs()
             .build());
     out.push_back(v3("squat_up_hk_v3", Sides::NONE, M::HIP_KNEE, 1, 120, 80, 150, 45, 20, 90)
@@ -526,7 +536,7 @@ void add_travel_judges(std::vector<JudgeSpec>& out)
             .build());
     out.push_back(v3("lateral_raise_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 60, 30, 150)
             .guard_param("arm_band_deg", 45.0, 20.0, 80.0)
-            .guard(M::ARM_PLANE_L, SELF, LE, "arm_band_deg")
+            .guard(M::ARM_PLANE_L, SELF, LE, "arm_band_deg", "arm_band")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());
     out.push_back(Spec("arm_circle_v3", TURN, Sides::EITHER, M::CIRCLE_L, 1)

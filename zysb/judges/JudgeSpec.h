@@ -47,6 +47,10 @@ struct Cond {
     Cmp cmp = Cmp::GE;
     int param = -1;        // threshold: index into the judge's parameters
     double constant = 0.0; // threshold when param < 0
+    // The probe key of the condition's role, when it has one of its own (the
+    // other leg's lift, the bow arm's elbow); one ending in "_" gets "l" or
+    // "r" for the side shown. Empty: the metric's key.
+    const char* role_key = "";
 };
 
 enum class CompMode : uint8_t { NONE, MAX_ABOVE, MIN_BELOW, RISE_ABOVE };

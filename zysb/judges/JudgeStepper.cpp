@@ -432,6 +432,8 @@ void add_cond_rows(std::vector<ProbeRow>& rows, const std::vector<Cond>& conds, 
         double thr = threshold_of(c, values);
         if (!is_sided(c.metric) || c.who == Who::GLOBAL) {
             rows.push_back(row_of(c.metric, m[c.metric], thr, compare(m[c.metric], c.cmp, thr)));
+            if (*c.role_key)
+                rows.back().key = c.role_key;
             continue;
         }
         int s = c.who == Who::OTHER ? 1 - std::max(side, 0) : std::max(side, 0);
@@ -441,6 +443,11 @@ void add_cond_rows(std::vector<ProbeRow>& rows, const std::vector<Cond>& conds, 
         Metric mine = metric_of_side(c.metric, s);
         Metric alt = metric_of_side(c.metric, 1 - s);
         ProbeRow r = row_of(mine, m[mine], thr, compare(m[mine], c.cmp, thr));
+        if (*c.role_key) {
+            r.key = c.role_key;
+            if (r.key.back() == '_')
+                r.key += s == 0 ? 'l' : 'r';
+        }
         r.has_alt = true;
         r.value_alt = m[alt];
         rows.push_back(r);
