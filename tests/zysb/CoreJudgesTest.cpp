@@ -187,6 +187,37 @@ TEST(CoreJudges, TheFingerprintChangesExactlyWhenALabSubscriptionChangesTheCrite
     }
 }
 
+TEST(CoreJudges, EveryParameterRowReadsInTheUnitItsRangeImplies)
+{
+    // The lab reads a row's unit from its range: seconds for window_sec,
+    // degrees when the range reaches beyond 5, else metres (ratios included).
+    // Every v3 judge is tunable in degrees: entry and travel above 0.
+    CoreJudges judges;
+    for (const std::string& judge : judges.catalogue_actions()) {
+        bool has_enter = false, has_difficulty = false;
+        for (const Record& row : judges.action_params(judge)) {
+            const std::string name = row["name"];
+            const std::string unit = row["unit"];
+            double lo = row["lo"], hi = row["hi"], def = row["def"];
+            EXPECT_LE(lo, def) << judge << " " << name;
+            EXPECT_LE(def, hi) << judge << " " << name;
+            EXPECT_EQ(unit == "s", name == "window_sec") << judge << " " << name;
+            if (name != "window_sec") {
+                EXPECT_EQ(unit == "deg", std::max(std::abs(lo), std::abs(hi)) > 5.0) << judge << " " << name;
+            }
+            if (judge.ends_with("_v3") && (name == "enter" || name == "difficulty")) {
+                EXPECT_EQ(unit, "deg") << judge << " " << name;
+                EXPECT_GT(def, 0.0) << judge << " " << name;
+                (name == "enter" ? has_enter : has_difficulty) = true;
+            }
+        }
+        if (judge.ends_with("_v3")) {
+            EXPECT_TRUE(has_enter) << judge;
+            EXPECT_TRUE(has_difficulty) << judge;
+        }
+    }
+}
+
 TEST(CoreJudges, DegreeParametersTuneTheJudgeAndTheFingerprint)
 {
     CoreJudges judges;
