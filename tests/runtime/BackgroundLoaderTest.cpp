@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +26,18 @@ std::vector<std::string> write_pictures(const TempDir& dir, int count)
         paths.push_back(path);
     }
     return paths;
+}
+
+// Steps frames until `done` holds, leaving the decoding worker a moment after
+// each frame (a headless frame takes no time at all); at most about 10 s.
+template<typename F>
+bool step_until_loaded(AppHarness& h, F done)
+{
+    for (int i = 0; i < 10000 && !done(); ++i) {
+        h.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
 }
 
 } // namespace
@@ -52,7 +65,7 @@ TEST(BackgroundLoader, ReportsRisingFractionsAndDeliversOnTheMainThread)
     };
     EXPECT_FLOAT_EQ(loader.progress(), 0);
     loader.start();
-    ASSERT_TRUE(h.step_until([&] { return result.has_value(); }, 600));
+    ASSERT_TRUE(step_until_loaded(h, [&] { return result.has_value(); }));
 
     EXPECT_EQ(delivered_on, main_thread);
     EXPECT_FALSE(reported_elsewhere);
@@ -83,7 +96,7 @@ TEST(BackgroundLoader, CountsAnUnreadablePictureAsDoneAndListsIt)
     std::optional<LoadedImages> result;
     loader.on_finished = [&](const LoadedImages& images) { result = images; };
     loader.start();
-    ASSERT_TRUE(h.step_until([&] { return result.has_value(); }, 600));
+    ASSERT_TRUE(step_until_loaded(h, [&] { return result.has_value(); }));
     EXPECT_EQ(result->failed, (std::vector<std::string> { "missing" }));
     EXPECT_NE(result->texture("good"), nullptr);
     EXPECT_NE(result->texture("also good"), nullptr);
@@ -104,7 +117,7 @@ TEST(BackgroundLoader, ATaskAwaitsTheResultAndAnEmptyLoaderFinishesNextFrame)
         out = images.textures.size();
     }(loader, awaited));
     loader.start();
-    ASSERT_TRUE(h.step_until([&] { return awaited.has_value(); }, 600));
+    ASSERT_TRUE(step_until_loaded(h, [&] { return awaited.has_value(); }));
     EXPECT_EQ(*awaited, 3u);
 
     BackgroundLoader empty(h.app());
@@ -145,7 +158,7 @@ TEST(BackgroundLoader, HeadlessDecodesButMakesNoTextures)
     std::optional<LoadedImages> result;
     loader.on_finished = [&](const LoadedImages& images) { result = images; };
     loader.start();
-    ASSERT_TRUE(h.step_until([&] { return result.has_value(); }, 600));
+    ASSERT_TRUE(step_until_loaded(h, [&] { return result.has_value(); }));
     EXPECT_EQ(result->textures.size(), 2u);
     EXPECT_EQ(result->texture("a"), nullptr);
     EXPECT_TRUE(result->failed.empty());
