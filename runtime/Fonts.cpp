@@ -17,8 +17,10 @@ Fonts::Fonts()
 
 Fonts::~Fonts()
 {
+    // A named face that has Thai serves both scripts: one font under two keys.
+    std::set<TTF_Font*> opened;
     for (auto& [key, font] : m_fonts)
-        if (font)
+        if (font && opened.insert(font).second)
             TTF_CloseFont(font);
     m_fonts.clear();
     if (m_ttf_ready)

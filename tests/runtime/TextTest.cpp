@@ -1,14 +1,20 @@
+#include "runtime/FontLocation.h"
+#include "runtime/Fonts.h"
 #include "runtime/Label.h"
 #include "runtime/LineBreaking.h"
+#include "runtime/Log.h"
 #include "runtime/Panel.h"
 #include "runtime/TextLayout.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -227,6 +233,55 @@ TEST(Fonts, AreCachedByFaceSizeAndOutline)
     EXPECT_EQ(fonts.open_count(), opened);
     EXPECT_EQ(fonts.font({ "/nonexistent/font.ttf", 0 }, FontScript::MAIN, 20), nullptr) << "a missing file gives null";
     EXPECT_EQ(TTF_FontFaceFamilyName(a), std::string("Noto Sans CJK TC")) << "face 3 of the collection";
+}
+
+TEST(Fonts, ANamedFaceWithThaiServesBothScriptsAndIsClosedOnce)
+{
+    auto thai = locate_font(BuiltinFont::THAI);
+    ASSERT_TRUE(thai) << "fonts-noto-core is installed";
+    Fonts fonts;
+    FontFace face { thai->path, thai->face };
+    TTF_Font* main = fonts.font(face, FontScript::MAIN, 20);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(fonts.font(face, FontScript::THAI, 20), main) << "its own Thai glyphs, no second copy";
+    // Leaving the scope closes the one font once (a double close shows under the sanitizer).
+}
+
+TEST(Fonts, BrokenFontFilesGiveNoFontAndOneLogLineEach)
+{
+    TempDir dir;
+    auto thai = locate_font(BuiltinFont::THAI);
+    ASSERT_TRUE(thai);
+    std::ifstream in(thai->path, std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string garbage = (dir / "garbage.ttf").string(), cut = (dir / "cut.ttf").string();
+    std::ofstream(garbage, std::ios::binary) << "not a font at all";
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, 64);
+
+    LogCapture log;
+    AppHarness h;
+    struct Case {
+        const char* what;
+        FontFace face;
+    };
+    const Case cases[] = {
+        { "garbage", { garbage, 0 } },
+        { "a file cut after its first bytes", { cut, 0 } },
+        { "a face past the end of the file", { thai->path, 40 } },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(h.app().fonts().font(c.face, FontScript::MAIN, 24), nullptr) << c.what;
+        EXPECT_EQ(h.app().fonts().font(c.face, FontScript::MAIN, 30), nullptr) << c.what;
+        EXPECT_EQ(log.count("[Fonts] " + c.face.file + " could not be opened"), 1u) << c.what;
+        // A label in that face measures and draws nothing, without failing.
+        auto& label = h.screen().add<Label>(c.what, "Hello \u4f60\u597d");
+        label.set_rect({ 0, 0, 400, 80 });
+        label.set_theme(Theme { .font = c.face });
+        EXPECT_EQ(label.text_size().x, 0) << c.what;
+        h.capture();
+        label.free_later();
+        h.step();
+    }
 }
 
 TEST(Theme, SetOnTheRootIsInheritedAndOverridden)
