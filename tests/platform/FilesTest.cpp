@@ -65,6 +65,21 @@ TEST(Files, ReplaceLeavesNoTemporaryFileAndKeepsPermissions)
     EXPECT_EQ(entries[0].name, "secret");
 }
 
+// The rename at the end fails (a folder holds the name): the temporary file
+// written before it goes, and the folder stays as it was.
+TEST(Files, AFailedReplaceRemovesItsTemporaryFile)
+{
+    TempDir dir;
+    ASSERT_TRUE(Files::make_folders(dir / "taken" / "inner"));
+    auto over_folder = Files::write_text(dir / "taken", std::string(100000, 'x'));
+    ASSERT_FALSE(over_folder);
+    EXPECT_NE(over_folder.error().find("taken"), std::string::npos) << over_folder.error();
+    auto entries = Files::list(dir.path()).value();
+    ASSERT_EQ(entries.size(), 1u) << entries.back().name;
+    EXPECT_EQ(entries[0].name, "taken");
+    EXPECT_TRUE(Files::is_folder(dir / "taken" / "inner"));
+}
+
 // A child process rewrites the file with two large versions in turn and is
 // killed at a random moment; whatever the moment, the file holds one complete
 // version.
