@@ -45,10 +45,12 @@ bool valid_section_name(std::string_view name)
     return name.find_first_of("[]\r\n") == std::string_view::npos && trim(name) == name;
 }
 
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 bool valid_key_name(std::string_view key)
 {
     return !key.empty() && key.find_first_of("=\r\n") == std::string_view::npos && trim(key) == key
-        && key.front() != '[' && key.front() != ';' && key.front() != '#';
+        && key.front() != '[' && key.front() != ';' && key.front() != '#' && !key.starts_with(BYTE_ORDER_MARK);
 }
 
 } // namespace
@@ -59,6 +61,9 @@ IniFile IniFile::parse(std::string_view text)
 {
     IniFile file;
     Section* current = &file.m_sections[0];
+    // Editors on Windows save a byte-order mark, which would hide the first section's header.
+    while (text.starts_with(BYTE_ORDER_MARK))
+        text.remove_prefix(BYTE_ORDER_MARK.size());
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

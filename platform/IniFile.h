@@ -4,7 +4,8 @@
 //   key="a text"      texts in double quotes (\" \\ \n \r \t escaped)
 //   flag=true         flags as true or false
 //   count=3           numbers bare
-// Lines before the first section belong to the section "". Comments (; or #),
+// Lines before the first section belong to the section "". A UTF-8 byte-order
+// mark at the start is skipped (and not written back). Comments (; or #),
 // blank lines and keys nobody asks for are kept as written, so a file read,
 // changed and saved keeps everything else in its order. A missing section or
 // key, or a value of the wrong kind, gives the caller's default. Duplicate

@@ -144,6 +144,19 @@ TEST(IniFile, NamesThatWouldNotReadBackAreRefused)
     EXPECT_TRUE(capture.contains("[Ini] refused"));
 }
 
+TEST(IniFile, AByteOrderMarkDoesNotHideTheFirstSection)
+{
+    IniFile file = IniFile::parse("\xEF\xBB\xBF[mode]\r\nprescription_only=true\r\n[sensor]\nmax_players=2\n");
+    EXPECT_EQ(file.sections(), (std::vector<std::string> { "mode", "sensor" }));
+    EXPECT_TRUE(file.get_bool("mode", "prescription_only", false));
+    EXPECT_EQ(file.get_int("sensor", "max_players", 1), 2);
+    EXPECT_EQ(file.to_text(), "[mode]\nprescription_only=true\n[sensor]\nmax_players=2\n");
+
+    IniFile top = IniFile::parse("\xEF\xBB\xBFtop=1\n");
+    EXPECT_EQ(top.get_int("", "top", 0), 1);
+    EXPECT_FALSE(top.set_int("", "\xEF\xBB\xBFtop", 2)) << "a key that would not read back";
+}
+
 TEST(IniFile, MissingFileIsEmptyAndSaveIsAtomic)
 {
     TempDir dir;
