@@ -119,12 +119,14 @@ void Audio::start_sound(Voice& voice)
     if (!chunk)
         return;
     int channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
-    if (channel < 0 && m_mixer_channels < MAX_MIXER_CHANNELS) {
+    // More channels only when every one is busy: a chunk the mixer refuses
+    // (a damaged file decoded to nothing) would fail on any channel.
+    if (channel < 0 && Mix_Playing(-1) >= m_mixer_channels && m_mixer_channels < MAX_MIXER_CHANNELS) {
         m_mixer_channels = Mix_AllocateChannels(std::min(m_mixer_channels * 2, MAX_MIXER_CHANNELS));
         channel = Mix_PlayChannel(-1, chunk, voice.loop ? -1 : 0);
     }
     if (channel < 0) {
-        Log::warn("[Audio] no free mixer channel; a sound goes on silently");
+        Log::warn("[Audio] a sound cannot play (%s); it goes on silently", Mix_GetError());
         return;
     }
     // A channel the device finished before our clock did may be handed out

@@ -4,9 +4,12 @@
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace tlw::test {
@@ -140,6 +143,55 @@ TEST_P(AudioOutputs, AHolderHeldByThePauseHoldsItsVoiceAndItsEndStopsIt)
     EXPECT_FALSE(audio.is_playing(cut));
     h.advance(1);
     EXPECT_EQ(ends, 1);
+}
+
+TEST_P(AudioOutputs, ADamagedOggFileIsRefusedOrPlaysToOneEndNotice)
+{
+    std::string good = (dir / "good.ogg").string();
+    ASSERT_TRUE(write_ogg_vorbis(good, 6.0)); // long enough for several pages
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 400u);
+    std::string scrambled = bytes;
+    for (size_t i = scrambled.size() / 2; i < scrambled.size(); i += 7)
+        scrambled[i] = char(scrambled[i] ^ 0x5A);
+    enum class Opens { NO, SHORTER, EITHER_WAY };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Opens opens;
+    };
+    const Case cases[] = {
+        { "headers cut off", bytes.substr(0, 60), Opens::NO },
+        { "cut in the middle of the sound", bytes.substr(0, bytes.size() * 2 / 3), Opens::SHORTER },
+        // The pages' checksums fail; how much is left is the decoder's call.
+        { "scrambled second half", scrambled, Opens::EITHER_WAY },
+    };
+    for (const auto& c : cases) {
+        std::string path = (dir / "damaged.ogg").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        auto stream = AudioStream::open_ogg_file(path);
+        if (c.opens == Opens::NO) {
+            ASSERT_FALSE(stream.ok()) << c.what;
+            EXPECT_NE(stream.error().find(path), std::string::npos) << "the error names the file";
+            continue;
+        }
+        if (!stream)
+            continue;
+        if (c.opens == Opens::SHORTER) {
+            EXPECT_GT((*stream)->duration(), 1.0) << c.what << ": the pages before the cut count";
+            EXPECT_LT((*stream)->duration(), 6.0) << c.what;
+        }
+        for (AudioRoute route : { AudioRoute::MUSIC, AudioRoute::EFFECT }) {
+            int ends = 0;
+            audio.play(*stream, { .route = route }, [&] { ++ends; });
+            h.advance((*stream)->duration() + 0.2);
+            EXPECT_EQ(ends, 1) << c.what;
+        }
+    }
+    if (audio.has_device()) {
+        EXPECT_EQ(Mix_AllocateChannels(-1), AudioConfig {}.mixer_channels) << "a refused sound adds no channels";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, AudioOutputs, ::testing::Values(AudioOutput::DEVICE, AudioOutput::NONE),
