@@ -125,6 +125,10 @@ std::string IniFile::to_text() const
             out += '\n';
         }
     }
+    // A line that began with a byte-order mark after the first one (it can
+    // come first when an empty "[]" header moved it) must not read back as one.
+    if (out.starts_with(BYTE_ORDER_MARK))
+        out.insert(0, "\n");
     return out;
 }
 

@@ -155,6 +155,13 @@ TEST(IniFile, AByteOrderMarkDoesNotHideTheFirstSection)
     IniFile top = IniFile::parse("\xEF\xBB\xBFtop=1\n");
     EXPECT_EQ(top.get_int("", "top", 0), 1);
     EXPECT_FALSE(top.set_int("", "\xEF\xBB\xBFtop", 2)) << "a key that would not read back";
+
+    // A later line that begins with one keeps its meaning through a rewrite,
+    // even when an empty "[]" header brings it to the front.
+    IniFile moved = IniFile::parse("[]\n\xEF\xBB\xBFk=1\n");
+    IniFile again = IniFile::parse(moved.to_text());
+    EXPECT_EQ(again.keys(""), moved.keys(""));
+    EXPECT_EQ(again.to_text(), moved.to_text());
 }
 
 TEST(IniFile, MissingFileIsEmptyAndSaveIsAtomic)
