@@ -171,7 +171,9 @@ bool write_ogg_theora(const std::string& path, int width, int height, int fps, c
         bool last = i + 1 == frames.size();
         while (th_encode_packetout(enc, last ? 1 : 0, &packet) > 0)
             ogg_stream_packetin(&os, &packet);
-        while (ogg_stream_pageout(&os, &page))
+        // A page per frame, as a real encoder writes a clip this small: a cut
+        // file keeps its frames before the cut.
+        while (ogg_stream_flush(&os, &page))
             ok = ok && write_page(file.get(), page);
     }
     while (ogg_stream_flush(&os, &page))

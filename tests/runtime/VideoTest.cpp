@@ -1,4 +1,5 @@
 #include "runtime/App.h"
+#include "runtime/Log.h"
 #include "runtime/VideoDecoder.h"
 #include "runtime/VideoPlayer.h"
 #include "tests/runtime/MediaFixtures.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace tlw::test {
 
@@ -149,6 +152,60 @@ TEST(VideoPlayer, AClipThatDoesNotLoopFinishesOnce)
     h.advance(1);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(nearest_frame(video.current_image().pixel(1, 1)), 2) << "the last picture stays";
+}
+
+TEST(VideoPlayer, ADamagedClipIsRefusedWithALogLineOrPlaysWhatItHas)
+{
+    TempDir dir;
+    std::string good = (dir / "good.ogv").string();
+    std::vector<Color> frames;
+    for (int i = 0; i < 30; ++i)
+        frames.push_back(RGB_FRAMES[size_t(i) % RGB_FRAMES.size()]);
+    ASSERT_TRUE(write_ogg_theora(good, 72, 40, 10, frames));
+    std::ifstream in(good, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The header pages (identification, then comment and setup) come first;
+    // the frames' pages after them.
+    size_t frames_start = 0;
+    for (int page = 0; page < 3 && frames_start != std::string::npos; ++page)
+        frames_start = bytes.find("OggS", page == 0 ? 0 : frames_start + 4);
+    ASSERT_NE(frames_start, std::string::npos);
+    size_t middle = frames_start + (bytes.size() - frames_start) / 2;
+    std::string scrambled = bytes;
+    for (size_t i = middle; i < scrambled.size(); i += 7)
+        scrambled[i] = char(scrambled[i] ^ 0x5A);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens;
+        int min_loops; // in 7 s
+    };
+    const Case cases[] = {
+        { "an empty file", "", false, 0 },
+        { "headers cut off", bytes.substr(0, frames_start / 2), false, 0 },
+        { "no frame after the headers", bytes.substr(0, frames_start), false, 0 },
+        { "cut in the middle of the frames", bytes.substr(0, middle), true, 3 }, // about 1.5 s a pass
+        { "scrambled second half", scrambled, true, 0 }, // the decoder skips what it cannot read
+    };
+    for (const auto& c : cases) {
+        std::string path = (dir / "damaged.ogv").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        LogCapture log;
+        AppHarness h;
+        auto& video = h.screen().add<VideoPlayer>("background");
+        auto opened = video.open(path);
+        ASSERT_EQ(opened.ok(), c.opens) << c.what;
+        if (!c.opens) {
+            EXPECT_TRUE(log.contains("[Video] ")) << c.what;
+            EXPECT_NE(opened.error().find(path), std::string::npos) << c.what;
+            h.advance(0.5); // a player with nothing open draws nothing
+            continue;
+        }
+        video.play();
+        h.advance(7);
+        EXPECT_GE(video.loop_count(), c.min_loops) << c.what;
+        h.capture();
+    }
 }
 
 } // namespace tlw::test
