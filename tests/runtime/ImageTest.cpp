@@ -231,6 +231,47 @@ TEST(Image, BadInputGivesErrorsNotCrashes)
     EXPECT_FALSE(numbered(2, 2).save_png((dir / "no" / "such" / "folder.png").string()).ok());
 }
 
+TEST(Image, CutOrScrambledFilesGiveAnErrorOrAPictureOfTheirSize)
+{
+    TempDir dir;
+    Image image(64, 48);
+    uint32_t noise = 12345; // noise, so that the files are long enough to cut
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            image.set_pixel(x, y, { uint8_t(noise >> 24), uint8_t(noise >> 16), uint8_t(noise >> 8), 255 });
+        }
+    std::string png = (dir / "picture.png").string(), jpeg = (dir / "picture.jpg").string();
+    ASSERT_TRUE(image.save_png(png).ok());
+    ASSERT_TRUE(image.save_jpeg(jpeg, 90).ok());
+    for (const auto& path : { png, jpeg }) {
+        std::vector<uint8_t> whole = read_bytes(path);
+        ASSERT_GT(whole.size(), 2000u);
+        std::vector<uint8_t> scrambled = whole;
+        for (size_t i = scrambled.size() / 3; i < scrambled.size(); i += 5)
+            scrambled[i] ^= 0xA5;
+        struct Case {
+            const char* what;
+            std::vector<uint8_t> bytes;
+        };
+        const Case cases[] = {
+            { "cut after the signature", { whole.begin(), whole.begin() + 30 } },
+            { "cut in the middle", { whole.begin(), whole.begin() + long(whole.size() / 2) } },
+            { "scrambled after its first third", scrambled },
+        };
+        for (const auto& c : cases) {
+            auto loaded = Image::load_from_bytes(c.bytes);
+            if (loaded.ok()) {
+                // A decoder may fill what is missing; the picture keeps its size.
+                EXPECT_EQ(loaded->width(), 64) << path << ": " << c.what;
+                EXPECT_EQ(loaded->height(), 48) << path << ": " << c.what;
+            } else {
+                EXPECT_FALSE(loaded.error().empty()) << path << ": " << c.what;
+            }
+        }
+    }
+}
+
 TEST(Texture, UpdatedInPlaceKeepsItsTextureWhileTheSizeStays)
 {
     AppHarness h;
