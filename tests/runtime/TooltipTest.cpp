@@ -1,6 +1,8 @@
 #include "runtime/App.h"
 #include "runtime/Button.h"
 #include "runtime/Label.h"
+#include "runtime/Slider.h"
+#include "runtime/SolidRect.h"
 #include "runtime/Tooltip.h"
 #include "tests/support/AppHarness.h"
 
@@ -40,6 +42,26 @@ TEST(Tooltip, ShowsAfterTheMouseRestsAndGoesWhenItLeavesOrPresses)
     button.free_later();
     h.step(2);
     EXPECT_EQ(h.app().layer(Tooltip::LAYER).children().size(), 0u);
+}
+
+TEST(Tooltip, WorksOnAnyControlWhateverItsPointerPolicy)
+{
+    AppHarness h;
+    std::vector<Control*> controls = {
+        &h.screen().add<Label>("caption", "Weight"),
+        &h.screen().add<SolidRect>("swatch", Color { 200, 40, 40, 255 }),
+        &h.screen().add<Slider>("volume"),
+    };
+    for (size_t i = 0; i < controls.size(); ++i) {
+        Control& control = *controls[i];
+        control.set_rect({ 100, 100 + 150 * float(i), 300, 80 });
+        auto& tip = Tooltip::attach(control, "help " + std::to_string(i));
+        h.move_mouse({ 150, 120 + 150 * float(i) });
+        h.advance(Tooltip::DEFAULT_DELAY + 0.1);
+        EXPECT_TRUE(tip.is_showing()) << control.name();
+        h.move_mouse({ 1500, 1000 });
+        EXPECT_FALSE(tip.is_showing()) << control.name();
+    }
 }
 
 } // namespace tlw::test
