@@ -82,11 +82,7 @@ public:
         auto* p = m_channel.person(slot);
         return p ? p->tracking_state : 0;
     }
-    std::vector<zysb::Vec3> get_world(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->world : std::vector<zysb::Vec3> {};
-    }
+    std::vector<zysb::Vec3> get_world(int slot) const override { return field(slot, &FakePerson::world); }
     std::vector<float> get_confidence(int slot) const override
     {
         return m_channel.person(slot) ? std::vector<float>(25, 0.9f) : std::vector<float> {};
@@ -101,6 +97,13 @@ protected:
     {
         auto* p = m_channel.person(slot);
         return p ? p->id : -1;
+    }
+    // A field of the slot's person, or its empty value for an empty slot.
+    template<typename T>
+    T field(int slot, T FakePerson::*member) const
+    {
+        auto* p = m_channel.person(slot);
+        return p ? p->*member : T {};
     }
     const zysb::Image* color_taken() const { return m_color_taken.empty() ? nullptr : &m_color_taken; }
 
@@ -128,21 +131,9 @@ public:
     double heartbeat_age_sec() const override { return m_channel.heartbeat_age; }
     int get_person_id(int slot) const override { return id_of(slot); }
     float get_identity_confidence(int slot) const override { return id_of(slot) >= 0 ? 0.75f : 0.0f; }
-    std::vector<zysb::Vec2> get_screen(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->screen : std::vector<zysb::Vec2> {};
-    }
-    zysb::Rect get_crop_rect(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->crop_rect : zysb::Rect {};
-    }
-    zysb::Vec2 get_head_viewport(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->head : zysb::Vec2 {};
-    }
+    std::vector<zysb::Vec2> get_screen(int slot) const override { return field(slot, &FakePerson::screen); }
+    zysb::Rect get_crop_rect(int slot) const override { return field(slot, &FakePerson::crop_rect); }
+    zysb::Vec2 get_head_viewport(int slot) const override { return field(slot, &FakePerson::head); }
     float face_feed_hz() const override { return 5.0f; }
     zysb::Vec2 get_grip(int slot) const override { return id_of(slot) >= 0 ? zysb::Vec2 { 0.25f, 1.0f } : zysb::Vec2 {}; }
     zysb::Size user_image_size() const override { return crop_size; }
@@ -185,21 +176,9 @@ public:
     }
     double heartbeat_age_ms() const override { return m_channel.heartbeat_age * 1000.0; }
     int get_track_id(int slot) const override { return id_of(slot); }
-    std::vector<zysb::Vec2> get_screen(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->screen : std::vector<zysb::Vec2> {};
-    }
-    std::vector<zysb::Vec2> get_pixel(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->pixel : std::vector<zysb::Vec2> {};
-    }
-    zysb::Rect get_bounds_px(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->bounds : zysb::Rect {};
-    }
+    std::vector<zysb::Vec2> get_screen(int slot) const override { return field(slot, &FakePerson::screen); }
+    std::vector<zysb::Vec2> get_pixel(int slot) const override { return field(slot, &FakePerson::pixel); }
+    zysb::Rect get_bounds_px(int slot) const override { return field(slot, &FakePerson::bounds); }
     void set_copy_color(bool on) override { m_channel.copy_color = on; }
     const zysb::Image* get_color_image() const override { return color_taken(); }
     bool matte_present() const override { return m_channel.matte; }
@@ -224,21 +203,9 @@ public:
     }
     double heartbeat_age() const override { return m_channel.heartbeat_age; }
     int get_user_index(int slot) const override { return id_of(slot) >= 0 ? slot : -1; }
-    std::vector<zysb::Vec2> get_joints(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->screen : std::vector<zysb::Vec2> {};
-    }
-    zysb::Rect get_crop_rect(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->crop_rect : zysb::Rect {};
-    }
-    zysb::Vec2 get_head_viewport(int slot) const override
-    {
-        auto* p = m_channel.person(slot);
-        return p ? p->head : zysb::Vec2 {};
-    }
+    std::vector<zysb::Vec2> get_joints(int slot) const override { return field(slot, &FakePerson::screen); }
+    zysb::Rect get_crop_rect(int slot) const override { return field(slot, &FakePerson::crop_rect); }
+    zysb::Vec2 get_head_viewport(int slot) const override { return field(slot, &FakePerson::head); }
     const zysb::Image* get_crop_image(int slot) override
     {
         auto it = m_channel.crops.find(slot);
