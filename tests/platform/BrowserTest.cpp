@@ -1,7 +1,7 @@
 #include "platform/Browser.h"
 #include "platform/Environment.h"
 #include "runtime/Log.h"
-#include "tests/platform/PumpUntil.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/platform/StandInProgram.h"
 #include "tests/support/AppHarness.h"

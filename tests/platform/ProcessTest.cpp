@@ -1,7 +1,7 @@
 #include "platform/Process.h"
 #include "platform/ProcessWait.h"
 #include "runtime/Log.h"
-#include "tests/platform/PumpUntil.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/platform/StandInProgram.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"

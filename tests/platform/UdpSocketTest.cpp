@@ -1,5 +1,5 @@
 #include "platform/UdpSocket.h"
-#include "tests/platform/PumpUntil.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/WorkerThread.h"
 #include "runtime/Log.h"
-#include "tests/platform/PumpUntil.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>

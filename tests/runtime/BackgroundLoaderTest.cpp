@@ -1,6 +1,7 @@
 #include "runtime/BackgroundLoader.h"
 #include "runtime/Image.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,18 +29,6 @@ std::vector<std::string> write_pictures(const TempDir& dir, int count)
     return paths;
 }
 
-// Steps frames until `done` holds, leaving the decoding worker a moment after
-// each frame (a headless frame takes no time at all); at most about 10 s.
-template<typename F>
-bool step_until_loaded(AppHarness& h, F done)
-{
-    for (int i = 0; i < 10000 && !done(); ++i) {
-        h.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
 } // namespace
 
 TEST(BackgroundLoader, ReportsRisingFractionsAndDeliversOnTheMainThread)
@@ -65,7 +54,7 @@ TEST(BackgroundLoader, ReportsRisingFractionsAndDeliversOnTheMainThread)
     };
     EXPECT_FLOAT_EQ(loader.progress(), 0);
     loader.start();
-    ASSERT_TRUE(step_until_loaded(h, [&] { return result.has_value(); }));
+    ASSERT_TRUE(pump_until(h, [&] { return result.has_value(); }));
 
     EXPECT_EQ(delivered_on, main_thread);
     EXPECT_FALSE(reported_elsewhere);
@@ -96,7 +85,7 @@ TEST(BackgroundLoader, CountsAnUnreadablePictureAsDoneAndListsIt)
     std::optional<LoadedImages> result;
     loader.on_finished = [&](const LoadedImages& images) { result = images; };
     loader.start();
-    ASSERT_TRUE(step_until_loaded(h, [&] { return result.has_value(); }));
+    ASSERT_TRUE(pump_until(h, [&] { return result.has_value(); }));
     EXPECT_EQ(result->failed, (std::vector<std::string> { "missing" }));
     EXPECT_NE(result->texture("good"), nullptr);
     EXPECT_NE(result->texture("also good"), nullptr);
@@ -117,7 +106,7 @@ TEST(BackgroundLoader, ATaskAwaitsTheResultAndAnEmptyLoaderFinishesNextFrame)
         out = images.textures.size();
     }(loader, awaited));
     loader.start();
-    ASSERT_TRUE(step_until_loaded(h, [&] { return awaited.has_value(); }));
+    ASSERT_TRUE(pump_until(h, [&] { return awaited.has_value(); }));
     EXPECT_EQ(*awaited, 3u);
 
     BackgroundLoader empty(h.app());
@@ -158,7 +147,7 @@ TEST(BackgroundLoader, HeadlessDecodesButMakesNoTextures)
     std::optional<LoadedImages> result;
     loader.on_finished = [&](const LoadedImages& images) { result = images; };
     loader.start();
-    ASSERT_TRUE(step_until_loaded(h, [&] { return result.has_value(); }));
+    ASSERT_TRUE(pump_until(h, [&] { return result.has_value(); }));
     EXPECT_EQ(result->textures.size(), 2u);
     EXPECT_EQ(result->texture("a"), nullptr);
     EXPECT_TRUE(result->failed.empty());

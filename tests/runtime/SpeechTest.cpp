@@ -1,6 +1,7 @@
 #include "runtime/App.h"
 #include "runtime/Speech.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,7 @@ namespace {
 template<typename F>
 bool step_until_real(AppHarness& h, F done, double real_seconds = 30)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(real_seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        h.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return pump_until(h, done, real_seconds);
 }
 
 struct Journal {
