@@ -88,7 +88,7 @@ private:
     Color m_tint;
 };
 
-struct ShapeSpec {
+struct ShapeDesc {
     bool arc = false;
     std::vector<Vec2> outline; // polygons
     Vec2 center; // arcs
@@ -98,22 +98,22 @@ struct ShapeSpec {
 
 class Shape : public tlw::Node {
 public:
-    explicit Shape(ShapeSpec spec)
-        : m_spec(std::move(spec))
+    explicit Shape(ShapeDesc desc)
+        : m_desc(std::move(desc))
     {
     }
 
 protected:
     void on_draw(tlw::Canvas& canvas) override
     {
-        if (m_spec.arc)
-            canvas.draw_arc(m_spec.center, m_spec.radius, m_spec.start, m_spec.end, m_spec.width, m_spec.color);
+        if (m_desc.arc)
+            canvas.draw_arc(m_desc.center, m_desc.radius, m_desc.start, m_desc.end, m_desc.width, m_desc.color);
         else
-            canvas.fill_polygon(m_spec.outline, m_spec.color);
+            canvas.fill_polygon(m_desc.outline, m_desc.color);
     }
 
 private:
-    ShapeSpec m_spec;
+    ShapeDesc m_desc;
 };
 
 // The bare path's geometry, made once: one draw call each, as the tree makes them.
@@ -183,36 +183,36 @@ public:
         }
 
         for (int i = 0; i < SHAPES; ++i) {
-            ShapeSpec spec;
-            spec.arc = i % 2 == 1;
-            spec.color = { uint8_t(seq.next(0, 255)), uint8_t(seq.next(0, 255)), 200, uint8_t(seq.next(128, 255)) };
+            ShapeDesc desc;
+            desc.arc = i % 2 == 1;
+            desc.color = { uint8_t(seq.next(0, 255)), uint8_t(seq.next(0, 255)), 200, uint8_t(seq.next(128, 255)) };
             float radius = seq.next(20, 70);
             Vec2 at { std::round(seq.next(80, 1840)), std::round(seq.next(80, 1000)) };
             tlw::Mesh mesh;
-            if (spec.arc) {
-                spec.radius = radius;
-                spec.start = seq.next(0, 3);
-                spec.end = spec.start + seq.next(1, 5);
-                spec.width = 6;
+            if (desc.arc) {
+                desc.radius = radius;
+                desc.start = seq.next(0, 3);
+                desc.end = desc.start + seq.next(1, 5);
+                desc.width = 6;
                 std::vector<Vec2> path;
-                tlw::arc_points(spec.center, spec.radius, spec.start, spec.end, 0, path);
-                tlw::tessellate_polyline(path, spec.width, false, mesh);
+                tlw::arc_points(desc.center, desc.radius, desc.start, desc.end, 0, path);
+                tlw::tessellate_polyline(path, desc.width, false, mesh);
             } else {
                 int corners = 5 + i % 4; // stars of 5 to 8 points: concave outlines
                 for (int k = 0; k < corners * 2; ++k) {
                     float angle = static_cast<float>(k) * std::numbers::pi_v<float> / static_cast<float>(corners);
                     float r = k % 2 ? radius * 0.45f : radius;
-                    spec.outline.push_back({ r * std::cos(angle), r * std::sin(angle) });
+                    desc.outline.push_back({ r * std::cos(angle), r * std::sin(angle) });
                 }
-                tlw::tessellate_polygon(spec.outline, mesh);
+                tlw::tessellate_polygon(desc.outline, mesh);
             }
             BareDraw draw;
-            SDL_Color c { spec.color.r, spec.color.g, spec.color.b, spec.color.a };
+            SDL_Color c { desc.color.r, desc.color.g, desc.color.b, desc.color.a };
             for (Vec2 p : mesh.points)
                 draw.vertices.push_back({ { p.x + at.x, p.y + at.y }, c, { 0, 0 } });
             draw.indices = mesh.indices;
             m_bare.push_back(std::move(draw));
-            auto& shape = root.add<Shape>(std::move(spec));
+            auto& shape = root.add<Shape>(std::move(desc));
             shape.set_position(at);
         }
         m_pictures = std::move(pictures);

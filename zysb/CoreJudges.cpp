@@ -60,11 +60,11 @@ void CoreJudges::unsubscribe(const std::string& action) { m_impl->engine.unsubsc
 
 Record CoreJudges::action_info(const std::string& judge) const
 {
-    const judges::JudgeSpec* spec = m_impl->engine.catalogue().find(judge);
-    if (!spec)
+    const judges::JudgeRule* rule = m_impl->engine.catalogue().find(judge);
+    if (!rule)
         return Record::object();
-    return { { "name", spec->name }, { "needs_legs", spec->needs_legs }, { "family", family_name(spec->family) },
-        { "judged_2d", spec->flat } };
+    return { { "name", rule->name }, { "needs_legs", rule->needs_legs }, { "family", family_name(rule->family) },
+        { "judged_2d", rule->flat } };
 }
 
 Record CoreJudges::rep_stats(const std::string& judge) const
@@ -72,8 +72,8 @@ Record CoreJudges::rep_stats(const std::string& judge) const
     if (!m_impl->engine.is_subscribed(judge))
         return Record::object();
     judges::RepStats s = m_impl->engine.rep_stats(judge);
-    const judges::JudgeSpec* spec = m_impl->engine.catalogue().find(judge);
-    std::string comp_key = s.comp_key.empty() && spec ? spec->comp.key : s.comp_key;
+    const judges::JudgeRule* rule = m_impl->engine.catalogue().find(judge);
+    std::string comp_key = s.comp_key.empty() && rule ? rule->comp.key : s.comp_key;
     return { { "reps", s.reps }, { "comp_reps", s.comp_reps }, { "comp_key", comp_key }, { "comp_sum", s.comp_sum },
         { "comp_max", s.comp_max }, { "comp_line", s.comp_line }, { "trunk_reps", s.trunk_reps },
         { "trunk_max", s.trunk_max }, { "yaw_reps", s.yaw_reps }, { "yaw_max", s.yaw_max },
@@ -142,7 +142,7 @@ std::vector<ActionEvent> CoreJudges::feed(double t, const std::vector<TrackedPer
     for (const judges::JudgeEvent& e : impl.events) {
         ActionEvent a;
         a.person_id = e.slot;
-        a.name = e.spec->name;
+        a.name = e.rule->name;
         a.stage = e.stage;
         a.progress = static_cast<float>(e.progress);
         a.value = e.stage == STAGE_PROGRESS ? static_cast<float>(e.hint_joint) : -1.0f;

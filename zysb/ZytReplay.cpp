@@ -71,11 +71,11 @@ std::vector<Record> ZytReplayJudges::feed(double t, const std::vector<Vec3>& joi
         if (e.stage == STAGE_PROGRESS && !e.is_entry)
             continue; // offline, progress is reported for entries only
         Record r = Record::object();
-        r["action"] = e.spec->name;
+        r["action"] = e.rule->name;
         r["stage"] = stage_word(e.stage);
         if (e.stage != STAGE_PROGRESS) {
-            if (!e.spec->comp.key.empty()) {
-                r["comp_key"] = e.spec->comp.key;
+            if (!e.rule->comp.key.empty()) {
+                r["comp_key"] = e.rule->comp.key;
                 r["comp_over"] = e.comp_over;
             }
             r["trunk"] = e.trunk;

@@ -8,7 +8,7 @@
 
 namespace tlw::test {
 
-struct ReplaySpec {
+struct ReplayPlan {
     int frames = 20;
     double fps = 30.0;
     int people = 1;
@@ -35,29 +35,29 @@ protected:
         return person;
     }
 
-    std::string write_replay(const std::string& name, const ReplaySpec& spec)
+    std::string write_replay(const std::string& name, const ReplayPlan& plan)
     {
         std::string folder = (m_temp / name).string();
         zysb::ReplayManifest manifest;
-        manifest.width = spec.width;
-        manifest.height = spec.height;
-        manifest.fps = spec.fps;
-        manifest.loop = spec.loop;
-        manifest.color = spec.colour ? "color" : "";
-        manifest.matte = spec.matte ? "matte" : "";
-        std::vector<std::vector<zysb::ReplayPerson>> people(size_t(spec.frames));
+        manifest.width = plan.width;
+        manifest.height = plan.height;
+        manifest.fps = plan.fps;
+        manifest.loop = plan.loop;
+        manifest.color = plan.colour ? "color" : "";
+        manifest.matte = plan.matte ? "matte" : "";
+        std::vector<std::vector<zysb::ReplayPerson>> people(size_t(plan.frames));
         std::string error;
-        for (int f = 0; f < spec.frames; ++f) {
-            for (int p = 0; p < spec.people; ++p)
+        for (int f = 0; f < plan.frames; ++f) {
+            for (int p = 0; p < plan.people; ++p)
                 people[size_t(f)].push_back(replay_person(p, f, 0.3f + 0.3f * float(p)));
-            if (spec.colour) {
-                zysb::Image image = make_image(spec.width, spec.height, uint8_t(f));
+            if (plan.colour) {
+                zysb::Image image = make_image(plan.width, plan.height, uint8_t(f));
                 EXPECT_TRUE(zysb::ReplayFolderWriter::write_color(folder, manifest, f, image, error)) << error;
             }
-            if (spec.matte) {
-                std::vector<uint8_t> matte(size_t(spec.width) * size_t(spec.height), 200);
+            if (plan.matte) {
+                std::vector<uint8_t> matte(size_t(plan.width) * size_t(plan.height), 200);
                 EXPECT_TRUE(
-                    zysb::ReplayFolderWriter::write_matte(folder, manifest, f, spec.width, spec.height, matte, error))
+                    zysb::ReplayFolderWriter::write_matte(folder, manifest, f, plan.width, plan.height, matte, error))
                     << error;
             }
         }

@@ -78,7 +78,7 @@ TEST_F(SensorCoreTest, UnplayableFoldersFailWithTheReason)
 
 TEST_F(SensorCoreTest, PlaysTheFolderIntoTheZytChannel)
 {
-    std::string folder = write_replay("two", ReplaySpec { .people = 2 });
+    std::string folder = write_replay("two", ReplayPlan { .people = 2 });
     auto core = make_core(folder);
     ASSERT_TRUE(core->start(2, 640, 480, 30, true, "mediapipe")) << core->last_error();
     EXPECT_EQ(core->last_error(), "");
@@ -118,7 +118,7 @@ TEST_F(SensorCoreTest, PlaysTheFolderIntoTheZytChannel)
 
 TEST_F(SensorCoreTest, PeopleBeyondThePlayerCountAreLeftOut)
 {
-    auto core = make_core(write_replay("three", ReplaySpec { .people = 3 }));
+    auto core = make_core(write_replay("three", ReplayPlan { .people = 3 }));
     ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
     auto reader = open_reader();
     EXPECT_EQ(reader->max_users(), 1);
@@ -129,7 +129,7 @@ TEST_F(SensorCoreTest, PeopleBeyondThePlayerCountAreLeftOut)
 
 TEST_F(SensorCoreTest, ReplayThatDoesNotLoopEndsYetKeepsBothHeartbeatsYoung)
 {
-    auto core = make_core(write_replay("once", ReplaySpec { .frames = 5, .fps = 60.0, .loop = false }));
+    auto core = make_core(write_replay("once", ReplayPlan { .frames = 5, .fps = 60.0, .loop = false }));
     ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
     auto events = make<ZyibReader>("ZyibReader", false);
     ASSERT_TRUE(events->open(""));
@@ -145,7 +145,7 @@ TEST_F(SensorCoreTest, ReplayThatDoesNotLoopEndsYetKeepsBothHeartbeatsYoung)
 
 TEST_F(SensorCoreTest, ColourPlaneModesDecideColourAndMatte)
 {
-    auto core = make_core(write_replay("colour", ReplaySpec { .colour = true, .matte = true }));
+    auto core = make_core(write_replay("colour", ReplayPlan { .colour = true, .matte = true }));
     ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
     auto reader = open_reader();
     reader->set_copy_color(true);
@@ -191,7 +191,7 @@ TEST_F(SensorCoreTest, ColourPlaneModesDecideColourAndMatte)
 
 TEST_F(SensorCoreTest, SwitchesKeepTheCoreCapturing)
 {
-    auto core = make_core(write_replay("switch", ReplaySpec { .colour = true }));
+    auto core = make_core(write_replay("switch", ReplayPlan { .colour = true }));
     ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
     auto captured = [&] { return core->stats()["frames_captured"].get<int64_t>(); };
     std::vector<std::function<void()>> switches = {
@@ -212,7 +212,7 @@ TEST_F(SensorCoreTest, SwitchesKeepTheCoreCapturing)
 
 TEST_F(SensorCoreTest, PoseOffPublishesFramesWithoutPeople)
 {
-    auto core = make_core(write_replay("pose", ReplaySpec {}));
+    auto core = make_core(write_replay("pose", ReplayPlan {}));
     ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
     auto reader = open_reader();
     ASSERT_TRUE(frame_where(*reader, [&] { return reader->user_count() == 1; }));
@@ -222,7 +222,7 @@ TEST_F(SensorCoreTest, PoseOffPublishesFramesWithoutPeople)
 
 TEST_F(SensorCoreTest, SkeletonRecordingStaysInItsFolderAndCompresses)
 {
-    auto core = make_core(write_replay("record", ReplaySpec { .people = 2 }));
+    auto core = make_core(write_replay("record", ReplayPlan { .people = 2 }));
     ASSERT_TRUE(core->start(2, 640, 480, 30, true, "mediapipe"));
     std::string folder = (m_temp / "raw_skeleton").string();
     core->start_skeleton_recording(folder, "../x/evil key");
@@ -265,7 +265,7 @@ TEST_F(SensorCoreTest, SkeletonRecordingStaysInItsFolderAndCompresses)
 
 TEST_F(SensorCoreTest, SecondCoreFindsTheChannelTaken)
 {
-    std::string folder = write_replay("taken", ReplaySpec {});
+    std::string folder = write_replay("taken", ReplayPlan {});
     auto first = make_core(folder);
     ASSERT_TRUE(first->start(1, 640, 480, 30, true, "mediapipe"));
     auto second = make_core(folder);
@@ -275,7 +275,7 @@ TEST_F(SensorCoreTest, SecondCoreFindsTheChannelTaken)
 
 TEST_F(SensorCoreTest, StoppedCoreLeavesTheChannelToItsReaders)
 {
-    auto core = make_core(write_replay("stop", ReplaySpec {}));
+    auto core = make_core(write_replay("stop", ReplayPlan {}));
     ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
     auto reader = open_reader();
     EXPECT_NE(reader->live_writer_pid(), 0);
@@ -286,7 +286,7 @@ TEST_F(SensorCoreTest, StoppedCoreLeavesTheChannelToItsReaders)
 
 TEST_F(SensorCoreTest, RestartsWithChangingPlayerCounts)
 {
-    std::string folder = write_replay("bench", ReplaySpec { .people = 3, .colour = true });
+    std::string folder = write_replay("bench", ReplayPlan { .people = 3, .colour = true });
     const int players[] = { 1, 3, 2, 3, 1, 2, 3, 3, 1, 2, 1, 3 };
     int run = 0;
     for (int count : players) {

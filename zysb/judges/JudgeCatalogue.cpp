@@ -21,114 +21,114 @@ struct Thr {
     double value = 0.0;
 };
 
-class Spec {
+class Rule {
 public:
-    Spec(const char* name, Family family, Sides sides, Metric main, int dir)
+    Rule(const char* name, Family family, Sides sides, Metric main, int dir)
     {
-        m_spec.name = name;
-        m_spec.family = family;
-        m_spec.sides = sides;
-        m_spec.main = main;
-        m_spec.dir = dir;
-        m_spec.hint_joint[0] = WRIST[0];
-        m_spec.hint_joint[1] = WRIST[1];
+        m_rule.name = name;
+        m_rule.family = family;
+        m_rule.sides = sides;
+        m_rule.main = main;
+        m_rule.dir = dir;
+        m_rule.hint_joint[0] = WRIST[0];
+        m_rule.hint_joint[1] = WRIST[1];
     }
 
-    Spec& param(const char* name, double def, double lo, double hi, const char* kind, const char* unit)
+    Rule& param(const char* name, double def, double lo, double hi, const char* kind, const char* unit)
     {
-        m_spec.params.push_back({ name, def, lo, hi, kind, unit });
-        int index = static_cast<int>(m_spec.params.size()) - 1;
+        m_rule.params.push_back({ name, def, lo, hi, kind, unit });
+        int index = static_cast<int>(m_rule.params.size()) - 1;
         std::string n = name;
         if (n == "enter")
-            m_spec.enter = index;
+            m_rule.enter = index;
         else if (n == "difficulty")
-            m_spec.difficulty = index;
+            m_rule.difficulty = index;
         else if (n == "window_sec")
-            m_spec.window = index;
+            m_rule.window = index;
         return *this;
     }
-    Spec& enter(double def, double lo, double hi, const char* unit = "deg")
+    Rule& enter(double def, double lo, double hi, const char* unit = "deg")
     {
         return param("enter", def, lo, hi, "enter", unit);
     }
-    Spec& difficulty(double def, double lo, double hi, const char* unit = "deg")
+    Rule& difficulty(double def, double lo, double hi, const char* unit = "deg")
     {
         return param("difficulty", def, lo, hi, "complete", unit);
     }
-    Spec& window(double def, double lo = 1.0, double hi = 15.0)
+    Rule& window(double def, double lo = 1.0, double hi = 15.0)
     {
         return param("window_sec", def, lo, hi, "time", "s");
     }
-    Spec& guard_param(const char* name, double def, double lo, double hi, const char* unit = "deg")
+    Rule& guard_param(const char* name, double def, double lo, double hi, const char* unit = "deg")
     {
         return param(name, def, lo, hi, "guard", unit);
     }
 
-    Spec& entry(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
+    Rule& entry(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
     {
-        return add(m_spec.entry, m, who, cmp, thr, role_key);
+        return add(m_rule.entry, m, who, cmp, thr, role_key);
     }
-    Spec& done(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
+    Rule& done(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
     {
-        return add(m_spec.complete, m, who, cmp, thr, role_key);
+        return add(m_rule.complete, m, who, cmp, thr, role_key);
     }
-    Spec& guard(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
+    Rule& guard(Metric m, Who who, Cmp cmp, Thr thr, const char* role_key = "")
     {
-        return add(m_spec.guards, m, who, cmp, thr, role_key);
+        return add(m_rule.guards, m, who, cmp, thr, role_key);
     }
 
-    Spec& comp(const char* key, CompMode mode, Metric m, Who who, Thr line)
+    Rule& comp(const char* key, CompMode mode, Metric m, Who who, Thr line)
     {
-        m_spec.comp.key = key;
-        m_spec.comp.mode = mode;
-        m_spec.comp.metric = m;
-        m_spec.comp.who = who;
-        m_spec.comp.line_param = line.name ? m_spec.param_index(line.name) : -1;
-        m_spec.comp.line = line.value;
+        m_rule.comp.key = key;
+        m_rule.comp.mode = mode;
+        m_rule.comp.metric = m;
+        m_rule.comp.who = who;
+        m_rule.comp.line_param = line.name ? m_rule.param_index(line.name) : -1;
+        m_rule.comp.line = line.value;
         return *this;
     }
-    Spec& hold(double sec)
+    Rule& hold(double sec)
     {
-        m_spec.hold_sec = sec;
+        m_rule.hold_sec = sec;
         return *this;
     }
-    Spec& lock_fade(double sec)
+    Rule& lock_fade(double sec)
     {
-        m_spec.lock_fade_sec = sec;
+        m_rule.lock_fade_sec = sec;
         return *this;
     }
-    Spec& legs(const int joints[2] = KNEE)
+    Rule& legs(const int joints[2] = KNEE)
     {
-        m_spec.needs_legs = true;
-        m_spec.posture_void = false;
+        m_rule.needs_legs = true;
+        m_rule.posture_void = false;
         return hint(joints);
     }
-    Spec& no_posture_void()
+    Rule& no_posture_void()
     {
-        m_spec.posture_void = false;
+        m_rule.posture_void = false;
         return *this;
     }
-    Spec& hint(const int joints[2])
+    Rule& hint(const int joints[2])
     {
-        m_spec.hint_joint[0] = joints[0];
-        m_spec.hint_joint[1] = joints[1];
+        m_rule.hint_joint[0] = joints[0];
+        m_rule.hint_joint[1] = joints[1];
         return *this;
     }
-    Spec& flat()
+    Rule& flat()
     {
-        m_spec.flat = true;
+        m_rule.flat = true;
         return *this;
     }
-    Spec& rename(const char* name)
+    Rule& rename(const char* name)
     {
-        m_spec.name = name;
+        m_rule.name = name;
         return *this;
     }
 
-    JudgeSpec build() const { return m_spec; }
+    JudgeRule build() const { return m_rule; }
 
 private:
-    Spec& add(std::vector<Cond>& list, Metric m, Who who, Cmp cmp, Thr thr, const char* role_key)
+    Rule& add(std::vector<Cond>& list, Metric m, Who who, Cmp cmp, Thr thr, const char* role_key)
     {
         Cond c;
         c.metric = m;
@@ -136,13 +136,13 @@ private:
         c.cmp = cmp;
         c.role_key = role_key;
         if (thr.name)
-            c.param = m_spec.param_index(thr.name);
+            c.param = m_rule.param_index(thr.name);
         c.constant = thr.value;
         list.push_back(c);
         return *this;
     }
 
-    JudgeSpec m_spec;
+    JudgeRule m_rule;
 };
 
 using M = Metric;
@@ -159,14 +159,14 @@ constexpr Family TURN = Family::TURN;
 
 // --- first versions: height and distance rules with a confirmation window --
 
-void add_first_versions(std::vector<JudgeSpec>& out)
+void add_first_versions(std::vector<JudgeRule>& out)
 {
-    out.push_back(Spec("flying", V1, Sides::NONE, M::HAND_VS_SHOULDER_L, 1)
+    out.push_back(Rule("flying", V1, Sides::NONE, M::HAND_VS_SHOULDER_L, 1)
             .enter(0.0, -0.3, 0.3, "m").difficulty(0.0, -0.2, 0.4, "m").window(2.5, 0.5, 6.0)
             .entry(M::HAND_VS_HIP_L, BOTH, LE, "enter")
             .done(M::HAND_VS_SHOULDER_L, BOTH, GE, "difficulty")
             .build());
-    out.push_back(Spec("arm_curl", V1, Sides::EITHER, M::HAND_VS_OPP_SHOULDER_L, 1)
+    out.push_back(Rule("arm_curl", V1, Sides::EITHER, M::HAND_VS_OPP_SHOULDER_L, 1)
             .difficulty(0.0, -0.2, 0.3, "m").window(2.0, 0.5, 6.0)
             .guard_param("elbow_band_lo", -0.35, -0.6, 0.0, "m").guard_param("elbow_band_hi", -0.05, -0.3, 0.2, "m")
             .entry(M::HAND_VS_OPP_ELBOW_L, SELF, GE, "elbow_band_lo")
@@ -176,7 +176,7 @@ void add_first_versions(std::vector<JudgeSpec>& out)
             .comp("shoulder_comp", CompMode::MAX_ABOVE, M::ARM_L, SELF, 45.0)
             .build());
     for (int side = 0; side < 2; ++side) {
-        out.push_back(Spec(side == 0 ? "raise_left" : "raise_right", V1, side == 0 ? Sides::LEFT : Sides::RIGHT,
+        out.push_back(Rule(side == 0 ? "raise_left" : "raise_right", V1, side == 0 ? Sides::LEFT : Sides::RIGHT,
             M::HAND_VS_HEAD_L, 1)
                 .enter(0.1, -0.2, 0.4, "m").difficulty(0.05, -0.2, 0.3, "m").window(3.0, 0.5, 8.0)
                 .entry(M::HAND_VS_HIP_L, SELF, LE, "enter")
@@ -184,32 +184,32 @@ void add_first_versions(std::vector<JudgeSpec>& out)
                 .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
                 .build());
     }
-    out.push_back(Spec("clam", V1, Sides::NONE, M::HAND_OPEN_X_L, 1)
+    out.push_back(Rule("clam", V1, Sides::NONE, M::HAND_OPEN_X_L, 1)
             .enter(0.25, 0.1, 0.5, "m").difficulty(0.15, 0.0, 0.4, "m").window(2.5, 0.5, 6.0)
             .entry(M::HANDS_DIST, GLOBAL, LE, "enter")
             .entry(M::HAND_VS_HIP_L, BOTH, GE, 0.0)
             .done(M::HAND_OPEN_X_L, BOTH, GE, "difficulty")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, BOTH, 120.0)
             .build());
-    out.push_back(Spec("wheel", TURN, Sides::NONE, M::WHEEL, 1)
+    out.push_back(Rule("wheel", TURN, Sides::NONE, M::WHEEL, 1)
             .difficulty(60.0, 30.0, 120.0).window(4.0)
             .guard_param("grip_lo_sw", 0.6, 0.3, 1.5, "sw").guard_param("grip_hi_sw", 3.5, 2.0, 5.0, "sw")
             .entry(M::WRIST_GAP_SW, GLOBAL, GE, "grip_lo_sw")
             .entry(M::WRIST_GAP_SW, GLOBAL, LE, "grip_hi_sw")
             .entry(M::HAND_VS_HIP_L, BOTH, GE, 0.1)
             .build());
-    out.push_back(Spec("push_out", V1, Sides::EITHER, M::HAND_FWD_L, 1)
+    out.push_back(Rule("push_out", V1, Sides::EITHER, M::HAND_FWD_L, 1)
             .enter(0.15, 0.0, 0.35, "m").difficulty(0.40, 0.2, 0.7, "m").window(2.5, 0.5, 6.0)
             .entry(M::HAND_FWD_L, SELF, LE, "enter")
             .entry(M::ELBOW_L, SELF, LE, 120.0)
             .done(M::HAND_FWD_L, SELF, GE, "difficulty")
             .build());
-    out.push_back(Spec("pull_in", V1, Sides::EITHER, M::HAND_FWD_L, -1)
+    out.push_back(Rule("pull_in", V1, Sides::EITHER, M::HAND_FWD_L, -1)
             .enter(0.40, 0.2, 0.7, "m").difficulty(0.15, 0.0, 0.35, "m").window(2.5, 0.5, 6.0)
             .entry(M::HAND_FWD_L, SELF, GE, "enter")
             .done(M::HAND_FWD_L, SELF, LE, "difficulty")
             .build());
-    out.push_back(Spec("archer", V1, Sides::EITHER, M::HAND_FWD_L, -1)
+    out.push_back(Rule("archer", V1, Sides::EITHER, M::HAND_FWD_L, -1)
             .enter(0.35, 0.15, 0.6, "m").difficulty(-0.05, -0.3, 0.2, "m").window(2.5, 0.5, 6.0)
             .entry(M::HAND_FWD_L, OTHER, GE, "enter")
             .entry(M::HAND_VS_SHOULDER_L, SELF, GE, -0.2)
@@ -219,14 +219,14 @@ void add_first_versions(std::vector<JudgeSpec>& out)
             .guard(M::HAND_FWD_L, OTHER, GE, "enter")
             .comp("bow_arm_comp", CompMode::MIN_BELOW, M::ELBOW_L, OTHER, 140.0)
             .build());
-    out.push_back(Spec("swimming", V1, Sides::EITHER, M::HAND_FWD_L, 1)
+    out.push_back(Rule("swimming", V1, Sides::EITHER, M::HAND_FWD_L, 1)
             .enter(0.15, 0.0, 0.35, "m").difficulty(0.35, 0.2, 0.6, "m").window(2.5, 0.5, 6.0)
             .entry(M::HAND_FWD_L, SELF, LE, "enter")
             .done(M::HAND_FWD_L, SELF, GE, "difficulty")
             .done(M::HAND_CROSSED_X_L, SELF, GE, 0.05)
             .build());
     for (int side = 0; side < 2; ++side) {
-        out.push_back(Spec(side == 0 ? "forearm_roll_left" : "forearm_roll_right", V1,
+        out.push_back(Rule(side == 0 ? "forearm_roll_left" : "forearm_roll_right", V1,
             side == 0 ? Sides::LEFT : Sides::RIGHT, M::THUMB_SIDE_L, -1)
                 .enter(0.02, -0.05, 0.08, "m").difficulty(-0.02, -0.08, 0.05, "m").window(2.0, 0.5, 6.0)
                 .entry(M::ELBOW_L, SELF, GE, 60.0)
@@ -238,7 +238,7 @@ void add_first_versions(std::vector<JudgeSpec>& out)
                 .hint(HAND)
                 .build());
     }
-    out.push_back(Spec("heart_hands", V1, Sides::NONE, M::HANDS_DIST, -1)
+    out.push_back(Rule("heart_hands", V1, Sides::NONE, M::HANDS_DIST, -1)
             .enter(0.30, 0.15, 0.6, "m").difficulty(0.15, 0.05, 0.3, "m").window(4.0, 1.0, 8.0)
             .entry(M::HAND_VS_SHOULDER_L, BOTH, GE, 0.0)
             .entry(M::HANDS_DIST, GLOBAL, GE, "enter")
@@ -247,7 +247,7 @@ void add_first_versions(std::vector<JudgeSpec>& out)
             .hold(0.5)
             .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, BOTH, 15.0)
             .build());
-    out.push_back(Spec("punch_alt", V1, Sides::ALTERNATE, M::REACH_SW_L, 1)
+    out.push_back(Rule("punch_alt", V1, Sides::ALTERNATE, M::REACH_SW_L, 1)
             .enter(0.6, 0.2, 1.0, "sw").difficulty(1.4, 0.8, 2.0, "sw").window(2.0, 0.5, 6.0)
             .entry(M::REACH_SW_L, SELF, LE, "enter")
             .entry(M::HAND_VS_SHOULDER_L, SELF, GE, -0.3)
@@ -255,38 +255,38 @@ void add_first_versions(std::vector<JudgeSpec>& out)
             .done(M::HAND_VS_SHOULDER_L, SELF, GE, -0.25)
             .done(M::HAND_VS_SHOULDER_L, SELF, LE, 0.25)
             .build());
-    out.push_back(Spec("overhead_alt", V1, Sides::ALTERNATE, M::HAND_VS_HEAD_L, 1)
+    out.push_back(Rule("overhead_alt", V1, Sides::ALTERNATE, M::HAND_VS_HEAD_L, 1)
             .enter(0.1, -0.2, 0.4, "m").difficulty(0.05, -0.2, 0.3, "m").window(3.0, 0.5, 8.0)
             .entry(M::HAND_VS_HIP_L, SELF, LE, "enter")
             .done(M::HAND_VS_HEAD_L, SELF, GE, "difficulty")
             .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
             .build());
-    out.push_back(Spec("arm_swing", V1, Sides::ALTERNATE, M::HAND_VS_SPINEMID_L, 1)
+    out.push_back(Rule("arm_swing", V1, Sides::ALTERNATE, M::HAND_VS_SPINEMID_L, 1)
             .enter(0.05, -0.2, 0.3, "m").difficulty(0.0, -0.2, 0.3, "m").window(2.0, 0.5, 6.0)
             .entry(M::HAND_VS_HIP_L, BOTH, LE, "enter")
             .done(M::HAND_VS_SPINEMID_L, SELF, GE, "difficulty")
             .done(M::HAND_VS_HIP_L, OTHER, LE, 0.1, "other_hand_low")
             .build());
-    out.push_back(Spec("squat", V1, Sides::NONE, M::HIP_RATIO, -1)
+    out.push_back(Rule("squat", V1, Sides::NONE, M::HIP_RATIO, -1)
             .enter(0.88, 0.8, 0.98, "ratio").difficulty(0.70, 0.5, 0.85, "ratio").window(4.0, 1.0, 10.0)
             .entry(M::HIP_RATIO, GLOBAL, GE, "enter")
             .done(M::HIP_RATIO, GLOBAL, LE, "difficulty")
             .legs()
             .build());
-    out.push_back(Spec("squat_up", V1, Sides::NONE, M::HIP_RATIO, 1)
+    out.push_back(Rule("squat_up", V1, Sides::NONE, M::HIP_RATIO, 1)
             .enter(0.75, 0.5, 0.9, "ratio").difficulty(0.92, 0.8, 1.0, "ratio").window(4.0, 1.0, 10.0)
             .entry(M::HIP_RATIO, GLOBAL, LE, "enter")
             .done(M::HIP_RATIO, GLOBAL, GE, "difficulty")
             .legs()
             .build());
-    out.push_back(Spec("stepping", V1, Sides::EITHER, M::KNEE_LIFT_L, 1)
+    out.push_back(Rule("stepping", V1, Sides::EITHER, M::KNEE_LIFT_L, 1)
             .enter(-0.35, -0.5, -0.2, "m").difficulty(-0.25, -0.4, 0.0, "m").window(2.0, 0.5, 6.0)
             .entry(M::KNEE_LIFT_L, SELF, LE, "enter")
             .done(M::KNEE_LIFT_L, SELF, GE, "difficulty")
             .done(M::KNEE_LIFT_L, OTHER, LE, -0.3)
             .legs()
             .build());
-    out.push_back(Spec("answer_raise", V1, Sides::EITHER, M::HAND_VS_HEAD_L, 1)
+    out.push_back(Rule("answer_raise", V1, Sides::EITHER, M::HAND_VS_HEAD_L, 1)
             .enter(0.0, -0.3, 0.2, "m").difficulty(0.05, -0.1, 0.3, "m").window(4.0, 1.0, 10.0)
             .entry(M::HAND_VS_SHOULDER_L, SELF, LE, "enter")
             .done(M::HAND_VS_HEAD_L, SELF, GE, "difficulty")
@@ -297,9 +297,9 @@ void add_first_versions(std::vector<JudgeSpec>& out)
 
 // --- angle judges: an entry and a completion angle ------------------------
 
-Spec push_out_v2()
+Rule push_out_v2()
 {
-    return Spec("push_out_v2", V2, Sides::EITHER, M::ELBOW_L, 1)
+    return Rule("push_out_v2", V2, Sides::EITHER, M::ELBOW_L, 1)
         .enter(90.0, 50.0, 130.0).difficulty(150.0, 120.0, 175.0).window(5.0)
         .entry(M::ELBOW_L, SELF, LE, "enter")
         .entry(M::REACH_SW_L, SELF, LE, 1.0)
@@ -307,18 +307,18 @@ Spec push_out_v2()
         .guard(M::ARM_L, SELF, GE, 30.0);
 }
 
-Spec pull_in_v2()
+Rule pull_in_v2()
 {
-    return Spec("pull_in_v2", V2, Sides::EITHER, M::ELBOW_L, -1)
+    return Rule("pull_in_v2", V2, Sides::EITHER, M::ELBOW_L, -1)
         .enter(150.0, 120.0, 175.0).difficulty(90.0, 50.0, 130.0).window(5.0)
         .entry(M::ELBOW_L, SELF, GE, "enter")
         .entry(M::ARM_L, SELF, GE, 45.0)
         .done(M::ELBOW_L, SELF, LE, "difficulty");
 }
 
-Spec archer_v2()
+Rule archer_v2()
 {
-    return Spec("archer_v2", V2, Sides::EITHER, M::ELBOW_L, -1)
+    return Rule("archer_v2", V2, Sides::EITHER, M::ELBOW_L, -1)
         .enter(150.0, 120.0, 175.0).difficulty(90.0, 50.0, 130.0).window(5.0)
         .guard_param("bow_elbow_min_deg", 140.0, 110.0, 170.0)
         .guard_param("bow_arm_lo_deg", 50.0, 20.0, 80.0)
@@ -332,16 +332,16 @@ Spec archer_v2()
         .comp("bow_arm_comp", CompMode::MIN_BELOW, M::ELBOW_L, OTHER, "bow_elbow_min_deg");
 }
 
-Spec swimming_v2()
+Rule swimming_v2()
 {
-    return Spec("swimming_v2", V2, Sides::NONE, M::WRIST_GAP_SW, 1)
+    return Rule("swimming_v2", V2, Sides::NONE, M::WRIST_GAP_SW, 1)
         .enter(0.8, 0.3, 1.5, "sw").difficulty(2.2, 1.5, 4.0, "sw").window(5.0)
         .entry(M::WRIST_GAP_SW, GLOBAL, LE, "enter")
         .entry(M::ARM_L, BOTH, GE, 45.0)
         .done(M::WRIST_GAP_SW, GLOBAL, GE, "difficulty");
 }
 
-void add_image_plane_substitutes(std::vector<JudgeSpec>& out)
+void add_image_plane_substitutes(std::vector<JudgeRule>& out)
 {
     out.push_back(push_out_v2().rename("push_out_2d").flat().build());
     out.push_back(pull_in_v2().rename("pull_in_2d").flat().build());
@@ -349,16 +349,16 @@ void add_image_plane_substitutes(std::vector<JudgeSpec>& out)
     out.push_back(swimming_v2().rename("swimming_2d").flat().build());
 }
 
-void add_angle_judges(std::vector<JudgeSpec>& out)
+void add_angle_judges(std::vector<JudgeRule>& out)
 {
-    out.push_back(Spec("flying_v2", V2, Sides::EITHER, M::ARM_L, -1)
+    out.push_back(Rule("flying_v2", V2, Sides::EITHER, M::ARM_L, -1)
             .enter(80.0, 40.0, 120.0).difficulty(30.0, 10.0, 60.0).window(5.0)
             .entry(M::ARM_L, SELF, GE, "enter")
             .done(M::ARM_L, SELF, LE, "difficulty")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());
     for (int side = 0; side < 2; ++side) {
-        out.push_back(Spec(side == 0 ? "raise_left_v2" : "raise_right_v2", V2, side == 0 ? Sides::LEFT : Sides::RIGHT,
+        out.push_back(Rule(side == 0 ? "raise_left_v2" : "raise_right_v2", V2, side == 0 ? Sides::LEFT : Sides::RIGHT,
             M::ARM_L, 1)
                 .enter(30.0, 10.0, 60.0).difficulty(120.0, 80.0, 170.0).window(5.0)
                 .entry(M::ARM_L, SELF, LE, "enter")
@@ -366,7 +366,7 @@ void add_angle_judges(std::vector<JudgeSpec>& out)
                 .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
                 .build());
     }
-    out.push_back(Spec("arm_curl_v2", V2, Sides::EITHER, M::ELBOW_L, -1)
+    out.push_back(Rule("arm_curl_v2", V2, Sides::EITHER, M::ELBOW_L, -1)
             .enter(120.0, 90.0, 170.0).difficulty(70.0, 30.0, 110.0).window(5.0)
             .guard_param("arm_hang_deg", 40.0, 15.0, 70.0)
             .entry(M::ELBOW_L, SELF, GE, "enter")
@@ -374,13 +374,13 @@ void add_angle_judges(std::vector<JudgeSpec>& out)
             .done(M::ELBOW_L, SELF, LE, "difficulty")
             .comp("shoulder_comp", CompMode::MAX_ABOVE, M::ARM_L, SELF, 45.0)
             .build());
-    out.push_back(Spec("clam_v2", V2, Sides::NONE, M::INTER_ARM, -1)
+    out.push_back(Rule("clam_v2", V2, Sides::NONE, M::INTER_ARM, -1)
             .enter(140.0, 100.0, 170.0).difficulty(60.0, 20.0, 100.0).window(5.0)
             .entry(M::INTER_ARM, GLOBAL, GE, "enter")
             .done(M::INTER_ARM, GLOBAL, LE, "difficulty")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, BOTH, 120.0)
             .build());
-    out.push_back(Spec("wheel_v2", TURN, Sides::NONE, M::WHEEL, 1)
+    out.push_back(Rule("wheel_v2", TURN, Sides::NONE, M::WHEEL, 1)
             .difficulty(60.0, 30.0, 120.0).window(5.0)
             .guard_param("grip_lo_sw", 1.0, 0.5, 2.0, "sw").guard_param("grip_hi_sw", 3.0, 2.0, 5.0, "sw")
             .entry(M::WRIST_GAP_SW, GLOBAL, GE, "grip_lo_sw")
@@ -391,13 +391,13 @@ void add_angle_judges(std::vector<JudgeSpec>& out)
     out.push_back(pull_in_v2().build());
     out.push_back(archer_v2().build());
     out.push_back(swimming_v2().build());
-    out.push_back(Spec("stepping_v2", V2, Sides::ALTERNATE, M::THIGH_L, 1)
+    out.push_back(Rule("stepping_v2", V2, Sides::ALTERNATE, M::THIGH_L, 1)
             .enter(20.0, 5.0, 40.0).difficulty(45.0, 25.0, 90.0).window(5.0)
             .entry(M::THIGH_L, SELF, LE, "enter")
             .done(M::THIGH_L, SELF, GE, "difficulty")
             .legs()
             .build());
-    out.push_back(Spec("squat_up_v2", V2, Sides::NONE, M::KNEE_MEAN, 1)
+    out.push_back(Rule("squat_up_v2", V2, Sides::NONE, M::KNEE_MEAN, 1)
             .enter(120.0, 80.0, 150.0).difficulty(160.0, 140.0, 178.0).window(5.0)
             .guard_param("drift_max_m", 0.15, 0.05, 0.4, "m")
             .entry(M::KNEE_MEAN, GLOBAL, LE, "enter")
@@ -405,7 +405,7 @@ void add_angle_judges(std::vector<JudgeSpec>& out)
             .guard(M::SPINE_DRIFT, GLOBAL, LE, "drift_max_m")
             .legs()
             .build());
-    out.push_back(Spec("heart_hands_v2", V2, Sides::NONE, M::WRIST_GAP_SW, -1)
+    out.push_back(Rule("heart_hands_v2", V2, Sides::NONE, M::WRIST_GAP_SW, -1)
             .enter(1.2, 0.6, 2.5, "sw").difficulty(0.5, 0.2, 1.0, "sw").window(5.0)
             .entry(M::WRIST_GAP_SW, GLOBAL, GE, "enter")
             .done(M::WRIST_GAP_SW, GLOBAL, LE, "difficulty")
@@ -413,7 +413,7 @@ void add_angle_judges(std::vector<JudgeSpec>& out)
             .hold(0.5)
             .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, BOTH, 15.0)
             .build());
-    out.push_back(Spec("punch_alt_v2", V2, Sides::ALTERNATE, M::REACH_SW_L, 1)
+    out.push_back(Rule("punch_alt_v2", V2, Sides::ALTERNATE, M::REACH_SW_L, 1)
             .enter(1.0, 0.4, 1.8, "sw").difficulty(1.5, 0.8, 2.2, "sw").window(5.0)
             .entry(M::CHAMBER_SW_L, SELF, LE, "enter")
             .entry(M::ELBOW_L, SELF, LE, 120.0)
@@ -421,13 +421,13 @@ void add_angle_judges(std::vector<JudgeSpec>& out)
             .done(M::HAND_VS_SHOULDER_L, SELF, GE, -0.3)
             .lock_fade(4.0)
             .build());
-    out.push_back(Spec("overhead_alt_v2", V2, Sides::ALTERNATE, M::ARM_L, 1)
+    out.push_back(Rule("overhead_alt_v2", V2, Sides::ALTERNATE, M::ARM_L, 1)
             .enter(30.0, 10.0, 60.0).difficulty(140.0, 100.0, 175.0).window(5.0)
             .entry(M::ARM_L, SELF, LE, "enter")
             .done(M::ARM_L, SELF, GE, "difficulty")
             .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
             .build());
-    out.push_back(Spec("arm_swing_v2", V2, Sides::ALTERNATE, M::ARM_L, 1)
+    out.push_back(Rule("arm_swing_v2", V2, Sides::ALTERNATE, M::ARM_L, 1)
             .enter(25.0, 10.0, 45.0).difficulty(50.0, 30.0, 90.0).window(5.0)
             .entry(M::ARM_L, BOTH, LE, "enter")
             .done(M::ARM_L, SELF, GE, "difficulty")
@@ -438,13 +438,13 @@ void add_angle_judges(std::vector<JudgeSpec>& out)
 
 // --- v3: entry angle E, extreme P, travel Δ -------------------------------
 
-Spec v3(const char* name, Sides sides, Metric main, int dir, double e, double e_lo, double e_hi, double d,
+Rule v3(const char* name, Sides sides, Metric main, int dir, double e, double e_lo, double e_hi, double d,
     double d_lo, double d_hi)
 {
-    return Spec(name, V3, sides, main, dir).enter(e, e_lo, e_hi).difficulty(d, d_lo, d_hi).window(5.0);
+    return Rule(name, V3, sides, main, dir).enter(e, e_lo, e_hi).difficulty(d, d_lo, d_hi).window(5.0);
 }
 
-void add_travel_judges(std::vector<JudgeSpec>& out)
+void add_travel_judges(std::vector<JudgeRule>& out)
 {
     out.push_back(v3("flying_v3", Sides::EITHER, M::ARM_L, -1, 40, 10, 80, 30, 5, 60)
             .guard_param("elbow_min_deg", 100.0, 60.0, 160.0)
@@ -539,7 +539,7 @@ void add_travel_judges(std::vector<JudgeSpec>& out)
             .guard(M::ARM_PLANE_L, SELF, LE, "arm_band_deg", "arm_band")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());
-    out.push_back(Spec("arm_circle_v3", TURN, Sides::EITHER, M::CIRCLE_L, 1)
+    out.push_back(Rule("arm_circle_v3", TURN, Sides::EITHER, M::CIRCLE_L, 1)
             .enter(45.0, 20.0, 90.0).difficulty(300.0, 180.0, 720.0).window(5.0)
             .entry(M::ARM_L, SELF, GE, "enter")
             .build());
@@ -555,18 +555,18 @@ const JudgeCatalogue& JudgeCatalogue::standard()
 
 JudgeCatalogue::JudgeCatalogue()
 {
-    add_first_versions(m_specs);
-    add_image_plane_substitutes(m_specs);
-    add_angle_judges(m_specs);
-    add_travel_judges(m_specs);
-    for (const JudgeSpec& spec : m_specs)
-        m_names.push_back(spec.name);
+    add_first_versions(m_rules);
+    add_image_plane_substitutes(m_rules);
+    add_angle_judges(m_rules);
+    add_travel_judges(m_rules);
+    for (const JudgeRule& rule : m_rules)
+        m_names.push_back(rule.name);
 }
 
-const JudgeSpec* JudgeCatalogue::find(const std::string& name) const
+const JudgeRule* JudgeCatalogue::find(const std::string& name) const
 {
     int i = index_of(name);
-    return i < 0 ? nullptr : &m_specs[static_cast<size_t>(i)];
+    return i < 0 ? nullptr : &m_rules[static_cast<size_t>(i)];
 }
 
 int JudgeCatalogue::index_of(const std::string& name) const

@@ -3,7 +3,7 @@
 // (first versions, the image-plane substitutes, "_v2", "_v3"). Built once;
 // read-only afterwards, so it may be shared by every engine.
 
-#include "zysb/judges/JudgeSpec.h"
+#include "zysb/judges/JudgeRule.h"
 
 #include <string>
 #include <vector>
@@ -15,17 +15,17 @@ public:
     // The catalogue of this build.
     static const JudgeCatalogue& standard();
 
-    const std::vector<JudgeSpec>& specs() const { return m_specs; }
+    const std::vector<JudgeRule>& rules() const { return m_rules; }
     const std::vector<std::string>& names() const { return m_names; }
     // The judge of that name, or nullptr.
-    const JudgeSpec* find(const std::string& name) const;
-    // Its position in specs(), or -1.
+    const JudgeRule* find(const std::string& name) const;
+    // Its position in rules(), or -1.
     int index_of(const std::string& name) const;
 
 private:
     JudgeCatalogue();
 
-    std::vector<JudgeSpec> m_specs;
+    std::vector<JudgeRule> m_rules;
     std::vector<std::string> m_names;
 };
 

@@ -44,9 +44,9 @@ private:
 JudgeEngine::JudgeEngine(const JudgeCatalogue& catalogue)
     : m_catalogue(catalogue)
 {
-    for (const JudgeSpec& spec : m_catalogue.specs()) {
+    for (const JudgeRule& rule : m_catalogue.rules()) {
         std::vector<double> values;
-        for (const ParamSpec& p : spec.params)
+        for (const ParamRule& p : rule.params)
             values.push_back(p.def);
         m_values.push_back(std::move(values));
     }
@@ -55,7 +55,7 @@ JudgeEngine::JudgeEngine(const JudgeCatalogue& catalogue)
 JudgeEngine::Subscription* JudgeEngine::find(const std::string& judge)
 {
     for (auto& sub : m_subs)
-        if (sub->spec->name == judge)
+        if (sub->rule->name == judge)
             return sub.get();
     return nullptr;
 }
@@ -63,7 +63,7 @@ JudgeEngine::Subscription* JudgeEngine::find(const std::string& judge)
 const JudgeEngine::Subscription* JudgeEngine::find(const std::string& judge) const
 {
     for (const auto& sub : m_subs)
-        if (sub->spec->name == judge)
+        if (sub->rule->name == judge)
             return sub.get();
     return nullptr;
 }
@@ -78,7 +78,7 @@ bool JudgeEngine::subscribe(const std::string& judge, const SubscribeOptions& op
         m_subs.push_back(std::make_unique<Subscription>());
         sub = m_subs.back().get();
         sub->judge = index;
-        sub->spec = &m_catalogue.specs()[static_cast<size_t>(index)];
+        sub->rule = &m_catalogue.rules()[static_cast<size_t>(index)];
     }
     sub->options = options;
     if (!std::isfinite(sub->options.enter_scale) || sub->options.enter_scale <= 0.0)
@@ -87,7 +87,7 @@ bool JudgeEngine::subscribe(const std::string& judge, const SubscribeOptions& op
         sub->options.complete_scale = 1.0;
     if (!std::isfinite(sub->options.difficulty))
         sub->options.difficulty = 999.0;
-    sub->flat = sub->spec->flat || !sub->options.use_3d;
+    sub->flat = sub->rule->flat || !sub->options.use_3d;
     sub->states = {};
     refresh_values(*sub);
     refresh_planes();
@@ -96,7 +96,7 @@ bool JudgeEngine::subscribe(const std::string& judge, const SubscribeOptions& op
 
 void JudgeEngine::unsubscribe(const std::string& judge)
 {
-    std::erase_if(m_subs, [&](const auto& sub) { return sub->spec->name == judge; });
+    std::erase_if(m_subs, [&](const auto& sub) { return sub->rule->name == judge; });
     refresh_planes();
 }
 
@@ -112,26 +112,26 @@ std::vector<std::string> JudgeEngine::subscribed() const
 {
     std::vector<std::string> names;
     for (const auto& sub : m_subs)
-        names.push_back(sub->spec->name);
+        names.push_back(sub->rule->name);
     return names;
 }
 
 void JudgeEngine::refresh_values(Subscription& sub) const
 {
-    const JudgeSpec& spec = *sub.spec;
+    const JudgeRule& rule = *sub.rule;
     sub.values = m_values[static_cast<size_t>(sub.judge)];
     auto clamp_into = [&](int index, double v) {
-        const ParamSpec& p = spec.params[static_cast<size_t>(index)];
+        const ParamRule& p = rule.params[static_cast<size_t>(index)];
         sub.values[static_cast<size_t>(index)] = std::clamp(v, p.lo, p.hi);
     };
-    if (spec.difficulty >= 0) {
-        double d = sub.values[static_cast<size_t>(spec.difficulty)];
+    if (rule.difficulty >= 0) {
+        double d = sub.values[static_cast<size_t>(rule.difficulty)];
         if (sub.options.difficulty < SubscribeOptions::KEEP_DIFFICULTY)
             d = sub.options.difficulty;
-        clamp_into(spec.difficulty, d * sub.options.complete_scale);
+        clamp_into(rule.difficulty, d * sub.options.complete_scale);
     }
-    if (spec.enter >= 0)
-        clamp_into(spec.enter, sub.values[static_cast<size_t>(spec.enter)] * sub.options.enter_scale);
+    if (rule.enter >= 0)
+        clamp_into(rule.enter, sub.values[static_cast<size_t>(rule.enter)] * sub.options.enter_scale);
 }
 
 void JudgeEngine::refresh_planes()
@@ -193,7 +193,7 @@ void JudgeEngine::feed(double t, const std::vector<PersonFrame>& people, std::ve
             const Person& p = m_people[static_cast<size_t>(slot)];
             if (!p.present)
                 continue;
-            JudgeStepper::step(*sub->spec, sub->values, sub->flat ? p.flat : p.solid, t, slot,
+            JudgeStepper::step(*sub->rule, sub->values, sub->flat ? p.flat : p.solid, t, slot,
                 sub->states[static_cast<size_t>(slot)], sub->stats, out);
         }
     }
@@ -205,11 +205,11 @@ std::vector<ParamRow> JudgeEngine::params(const std::string& judge) const
     int index = m_catalogue.index_of(judge);
     if (index < 0)
         return rows;
-    const JudgeSpec& spec = m_catalogue.specs()[static_cast<size_t>(index)];
-    for (size_t i = 0; i < spec.params.size(); ++i) {
-        const ParamSpec& p = spec.params[i];
+    const JudgeRule& rule = m_catalogue.rules()[static_cast<size_t>(index)];
+    for (size_t i = 0; i < rule.params.size(); ++i) {
+        const ParamRule& p = rule.params[i];
         rows.push_back({ p.name, m_values[static_cast<size_t>(index)][i], p.def, p.lo, p.hi, p.kind, p.unit,
-            spec.dir });
+            rule.dir });
     }
     return rows;
 }
@@ -219,11 +219,11 @@ bool JudgeEngine::set_param(const std::string& judge, const std::string& name, d
     int index = m_catalogue.index_of(judge);
     if (index < 0 || !std::isfinite(value))
         return false;
-    const JudgeSpec& spec = m_catalogue.specs()[static_cast<size_t>(index)];
-    int p = spec.param_index(name);
+    const JudgeRule& rule = m_catalogue.rules()[static_cast<size_t>(index)];
+    int p = rule.param_index(name);
     if (p < 0)
         return false;
-    const ParamSpec& ps = spec.params[static_cast<size_t>(p)];
+    const ParamRule& ps = rule.params[static_cast<size_t>(p)];
     m_values[static_cast<size_t>(index)][static_cast<size_t>(p)] = std::clamp(value, ps.lo, ps.hi);
     if (Subscription* sub = find(judge))
         refresh_values(*sub);
@@ -235,9 +235,9 @@ void JudgeEngine::reset_params(const std::string& judge)
     int index = m_catalogue.index_of(judge);
     if (index < 0)
         return;
-    const JudgeSpec& spec = m_catalogue.specs()[static_cast<size_t>(index)];
-    for (size_t i = 0; i < spec.params.size(); ++i)
-        m_values[static_cast<size_t>(index)][i] = spec.params[i].def;
+    const JudgeRule& rule = m_catalogue.rules()[static_cast<size_t>(index)];
+    for (size_t i = 0; i < rule.params.size(); ++i)
+        m_values[static_cast<size_t>(index)][i] = rule.params[i].def;
     if (Subscription* sub = find(judge))
         refresh_values(*sub);
 }
@@ -257,7 +257,7 @@ ProbeReport JudgeEngine::probe(const std::string& judge) const
     if (!sub || slot < 0)
         return {};
     const Person& p = m_people[static_cast<size_t>(slot)];
-    ProbeReport report = JudgeStepper::probe(*sub->spec, sub->values, sub->flat ? p.flat : p.solid, m_last_t,
+    ProbeReport report = JudgeStepper::probe(*sub->rule, sub->values, sub->flat ? p.flat : p.solid, m_last_t,
         sub->states[static_cast<size_t>(slot)]);
     report.judged_3d = !sub->flat;
     return report;
@@ -277,7 +277,7 @@ ProbeReport JudgeEngine::probe_joints(const std::string& judge, int slot, const 
     }
     PoseMetrics m = compute_pose_metrics(joints, body->axes(sub->flat));
     ProbeReport report
-        = JudgeStepper::probe(*sub->spec, sub->values, m, p.present ? p.last_t : 0.0, sub->states[static_cast<size_t>(slot)]);
+        = JudgeStepper::probe(*sub->rule, sub->values, m, p.present ? p.last_t : 0.0, sub->states[static_cast<size_t>(slot)]);
     report.judged_3d = !sub->flat;
     return report;
 }
@@ -298,11 +298,11 @@ std::string JudgeEngine::fingerprint() const
 {
     Fnv fnv;
     fnv.add(std::string(ENGINE_VERSION));
-    const auto& specs = m_catalogue.specs();
-    for (size_t i = 0; i < specs.size(); ++i) {
-        fnv.add(specs[i].name);
-        for (size_t k = 0; k < specs[i].params.size(); ++k) {
-            fnv.add(specs[i].params[k].name);
+    const auto& rules = m_catalogue.rules();
+    for (size_t i = 0; i < rules.size(); ++i) {
+        fnv.add(rules[i].name);
+        for (size_t k = 0; k < rules[i].params.size(); ++k) {
+            fnv.add(rules[i].params[k].name);
             fnv.add(m_values[i][k]);
         }
     }
@@ -311,12 +311,12 @@ std::string JudgeEngine::fingerprint() const
     // without that threshold, changes nothing.
     std::vector<const Subscription*> changed;
     for (const auto& sub : m_subs)
-        if (sub->flat != sub->spec->flat || sub->values != m_values[static_cast<size_t>(sub->judge)])
+        if (sub->flat != sub->rule->flat || sub->values != m_values[static_cast<size_t>(sub->judge)])
             changed.push_back(sub.get());
     std::sort(changed.begin(), changed.end(),
-        [](const Subscription* a, const Subscription* b) { return a->spec->name < b->spec->name; });
+        [](const Subscription* a, const Subscription* b) { return a->rule->name < b->rule->name; });
     for (const Subscription* sub : changed) {
-        fnv.add(std::string("lab:") + sub->spec->name);
+        fnv.add(std::string("lab:") + sub->rule->name);
         fnv.add(sub->flat ? std::string("2d") : std::string("3d"));
         for (double v : sub->values)
             fnv.add(v);

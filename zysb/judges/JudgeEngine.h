@@ -101,7 +101,7 @@ public:
 private:
     struct Subscription {
         int judge = -1;
-        const JudgeSpec* spec = nullptr;
+        const JudgeRule* rule = nullptr;
         SubscribeOptions options;
         bool flat = false;
         std::vector<double> values; // effective thresholds

@@ -2,14 +2,14 @@
 // JudgeEvent: one event of the engine, before an adapter shapes it for the
 // live action-event channel or for the offline records.
 
-#include "zysb/judges/JudgeSpec.h"
+#include "zysb/judges/JudgeRule.h"
 
 namespace tlw::zysb::judges {
 
 enum class CancelReason : unsigned char { NONE = 0, POSTURE = 1, WINDOW = 2, LEFT_POSE = 3 };
 
 struct JudgeEvent {
-    const JudgeSpec* spec = nullptr;
+    const JudgeRule* rule = nullptr;
     int slot = 0;
     int stage = 1;         // 1 progress, 2 complete, 3 cancel
     bool is_entry = false; // the progress event of an entry (progress 0)

@@ -41,42 +41,42 @@ bool all_hold(const std::vector<Cond>& conds, const PoseMetrics& m, int side, co
 
 // The main measure of a side; a whole-body judge on a per-side measure
 // follows the limb that lags behind.
-double main_value(const JudgeSpec& spec, const PoseMetrics& m, int side)
+double main_value(const JudgeRule& rule, const PoseMetrics& m, int side)
 {
-    if (!is_sided(spec.main))
-        return m[spec.main];
+    if (!is_sided(rule.main))
+        return m[rule.main];
     if (side >= 0)
-        return m[metric_of_side(spec.main, side)];
-    double l = m[metric_of_side(spec.main, 0)];
-    double r = m[metric_of_side(spec.main, 1)];
-    return spec.dir > 0 ? std::min(l, r) : std::max(l, r);
+        return m[metric_of_side(rule.main, side)];
+    double l = m[metric_of_side(rule.main, 0)];
+    double r = m[metric_of_side(rule.main, 1)];
+    return rule.dir > 0 ? std::min(l, r) : std::max(l, r);
 }
 
-double param_or(const JudgeSpec& spec, int index, const std::vector<double>& values, double fallback)
+double param_or(const JudgeRule& rule, int index, const std::vector<double>& values, double fallback)
 {
-    (void)spec;
+    (void)rule;
     return index >= 0 ? values[static_cast<size_t>(index)] : fallback;
 }
 
 // V3: inside the entry zone of E.
-bool in_zone(const JudgeSpec& spec, double main, const std::vector<double>& values)
+bool in_zone(const JudgeRule& rule, double main, const std::vector<double>& values)
 {
-    double e = param_or(spec, spec.enter, values, 0.0);
-    return spec.dir > 0 ? main <= e : main >= e;
+    double e = param_or(rule, rule.enter, values, 0.0);
+    return rule.dir > 0 ? main <= e : main >= e;
 }
 
 // V1 and V2: the value progress runs towards.
-double progress_target(const JudgeSpec& spec, const std::vector<double>& values)
+double progress_target(const JudgeRule& rule, const std::vector<double>& values)
 {
-    if (spec.difficulty >= 0)
-        return values[static_cast<size_t>(spec.difficulty)];
-    for (const Cond& c : spec.complete)
-        if ((c.metric == spec.main || metric_of_side(c.metric, 0) == metric_of_side(spec.main, 0)))
+    if (rule.difficulty >= 0)
+        return values[static_cast<size_t>(rule.difficulty)];
+    for (const Cond& c : rule.complete)
+        if ((c.metric == rule.main || metric_of_side(c.metric, 0) == metric_of_side(rule.main, 0)))
             return threshold_of(c, values);
     return 0.0;
 }
 
-double comp_value(const CompSpec& comp, const PoseMetrics& m, int side)
+double comp_value(const CompRule& comp, const PoseMetrics& m, int side)
 {
     if (!is_sided(comp.metric) || comp.who == Who::GLOBAL)
         return m[comp.metric];
@@ -89,12 +89,12 @@ double comp_value(const CompSpec& comp, const PoseMetrics& m, int side)
     return m[metric_of_side(comp.metric, s)];
 }
 
-double comp_line(const CompSpec& comp, const std::vector<double>& values)
+double comp_line(const CompRule& comp, const std::vector<double>& values)
 {
     return comp.line_param >= 0 ? values[static_cast<size_t>(comp.line_param)] : comp.line;
 }
 
-double comp_over(const CompSpec& comp, const SideTrack& tr, const std::vector<double>& values)
+double comp_over(const CompRule& comp, const SideTrack& tr, const std::vector<double>& values)
 {
     double line = comp_line(comp, values);
     switch (comp.mode) {
@@ -112,9 +112,9 @@ double comp_over(const CompSpec& comp, const SideTrack& tr, const std::vector<do
 
 bool is_two_sided(Sides sides) { return sides == Sides::EITHER || sides == Sides::ALTERNATE; }
 
-int track_side(const JudgeSpec& spec, int track)
+int track_side(const JudgeRule& rule, int track)
 {
-    switch (spec.sides) {
+    switch (rule.sides) {
     case Sides::NONE:
         return -1;
     case Sides::LEFT:
@@ -128,46 +128,46 @@ int track_side(const JudgeSpec& spec, int track)
     return track;
 }
 
-bool locked(const JudgeSpec& spec, const JudgeState& st, int track, double t)
+bool locked(const JudgeRule& rule, const JudgeState& st, int track, double t)
 {
-    if (spec.sides != Sides::ALTERNATE || st.last_side != track)
+    if (rule.sides != Sides::ALTERNATE || st.last_side != track)
         return false;
-    return spec.lock_fade_sec <= 0.0 || t - st.last_complete_t < spec.lock_fade_sec;
+    return rule.lock_fade_sec <= 0.0 || t - st.last_complete_t < rule.lock_fade_sec;
 }
 
-bool blocked(const JudgeSpec& spec, const JudgeState& st, int track, double t)
+bool blocked(const JudgeRule& rule, const JudgeState& st, int track, double t)
 {
     if (st.latched >= 0 && st.latched != track)
         return true;
-    return locked(spec, st, track, t);
+    return locked(rule, st, track, t);
 }
 
 class Run {
 public:
-    Run(const JudgeSpec& spec, const std::vector<double>& values, const PoseMetrics& m, double t, int slot,
+    Run(const JudgeRule& rule, const std::vector<double>& values, const PoseMetrics& m, double t, int slot,
         JudgeState& st, RepStats& stats, std::vector<JudgeEvent>& out)
-        : m_spec(spec), m_values(values), m_m(m), m_t(t), m_slot(slot), m_st(st), m_stats(stats), m_out(out)
+        : m_rule(rule), m_values(values), m_m(m), m_t(t), m_slot(slot), m_st(st), m_stats(stats), m_out(out)
     {
     }
 
     void track(int ti)
     {
         SideTrack& tr = m_st.track[ti];
-        const int side = track_side(m_spec, ti);
-        const double main = m_spec.family == Family::TURN ? m_m[metric_of_side(m_spec.main, side)]
-                                                            : main_value(m_spec, m_m, side);
-        bool entry = all_hold(m_spec.entry, m_m, side, m_values);
-        if (m_spec.family == Family::V3)
-            entry = entry && in_zone(m_spec, main, m_values) && all_hold(m_spec.guards, m_m, side, m_values);
-        const bool is_blocked = blocked(m_spec, m_st, ti, m_t);
+        const int side = track_side(m_rule, ti);
+        const double main = m_rule.family == Family::TURN ? m_m[metric_of_side(m_rule.main, side)]
+                                                            : main_value(m_rule, m_m, side);
+        bool entry = all_hold(m_rule.entry, m_m, side, m_values);
+        if (m_rule.family == Family::V3)
+            entry = entry && in_zone(m_rule, main, m_values) && all_hold(m_rule.guards, m_m, side, m_values);
+        const bool is_blocked = blocked(m_rule, m_st, ti, m_t);
 
         if (tr.phase == Phase::RETURN) {
             // Re-armed once the limb has left the entry zone, or (v3, whose
             // count may fall inside the zone) turned back by half the travel.
             bool turned_back = false;
-            if (m_spec.family == Family::V3) {
-                const double difficulty = param_or(m_spec, m_spec.difficulty, m_values, 1.0);
-                tr.return_extreme = m_spec.dir > 0 ? std::max(tr.return_extreme, main) : std::min(tr.return_extreme, main);
+            if (m_rule.family == Family::V3) {
+                const double difficulty = param_or(m_rule, m_rule.difficulty, m_values, 1.0);
+                tr.return_extreme = m_rule.dir > 0 ? std::max(tr.return_extreme, main) : std::min(tr.return_extreme, main);
                 turned_back = std::abs(tr.return_extreme - main) >= difficulty * 0.5;
             }
             if (!entry || turned_back)
@@ -193,8 +193,8 @@ private:
         tr.unwrapped = main;
         tr.ref = main;
         tr.last_raw = main;
-        if (m_spec.comp.mode != CompMode::NONE) {
-            tr.comp_entry = comp_value(m_spec.comp, m_m, side);
+        if (m_rule.comp.mode != CompMode::NONE) {
+            tr.comp_entry = comp_value(m_rule.comp, m_m, side);
             tr.comp_extreme = tr.comp_entry;
         }
         tr.trunk_max = m_m[Metric::TRUNK_LEAN];
@@ -202,15 +202,15 @@ private:
         tr.twist_max = m_m[Metric::TWIST];
         // One entry per repetition: a second limb getting ready says nothing new.
         const SideTrack& other = m_st.track[1 - ti];
-        if (!is_two_sided(m_spec.sides) || other.phase != Phase::ENTERED)
+        if (!is_two_sided(m_rule.sides) || other.phase != Phase::ENTERED)
             emit(ti, side, 1, 0.0, true);
     }
 
     void measure(SideTrack& tr, int side)
     {
-        if (m_spec.comp.mode != CompMode::NONE) {
-            double v = comp_value(m_spec.comp, m_m, side);
-            tr.comp_extreme = m_spec.comp.mode == CompMode::MIN_BELOW ? std::min(tr.comp_extreme, v)
+        if (m_rule.comp.mode != CompMode::NONE) {
+            double v = comp_value(m_rule.comp, m_m, side);
+            tr.comp_extreme = m_rule.comp.mode == CompMode::MIN_BELOW ? std::min(tr.comp_extreme, v)
                                                                        : std::max(tr.comp_extreme, v);
         }
         tr.trunk_max = std::max(tr.trunk_max, m_m[Metric::TRUNK_LEAN]);
@@ -221,21 +221,21 @@ private:
     void follow(int ti, SideTrack& tr, int side, double main, bool entry, bool is_blocked)
     {
         measure(tr, side);
-        const double window = param_or(m_spec, m_spec.window, m_values, 5.0);
-        const double difficulty = param_or(m_spec, m_spec.difficulty, m_values, 1.0);
+        const double window = param_or(m_rule, m_rule.window, m_values, 5.0);
+        const double difficulty = param_or(m_rule, m_rule.difficulty, m_values, 1.0);
         bool done = false;
 
-        switch (m_spec.family) {
+        switch (m_rule.family) {
         case Family::V1:
         case Family::V2: {
-            double target = progress_target(m_spec, m_values);
+            double target = progress_target(m_rule, m_values);
             double span = target - tr.entry_value;
-            tr.progress = std::abs(span) > 1e-9 && span * m_spec.dir > 0.0 ? (main - tr.entry_value) / span : 0.0;
-            done = all_hold(m_spec.complete, m_m, side, m_values) && all_hold(m_spec.guards, m_m, side, m_values);
-            if (done && m_spec.hold_sec > 0.0) {
+            tr.progress = std::abs(span) > 1e-9 && span * m_rule.dir > 0.0 ? (main - tr.entry_value) / span : 0.0;
+            done = all_hold(m_rule.complete, m_m, side, m_values) && all_hold(m_rule.guards, m_m, side, m_values);
+            if (done && m_rule.hold_sec > 0.0) {
                 if (tr.hold_since < 0.0)
                     tr.hold_since = m_t;
-                done = m_t - tr.hold_since >= m_spec.hold_sec;
+                done = m_t - tr.hold_since >= m_rule.hold_sec;
                 tr.progress = std::max(tr.progress, 0.9);
             } else if (!done) {
                 tr.hold_since = -1.0;
@@ -243,13 +243,13 @@ private:
             break;
         }
         case Family::V3: {
-            if (m_spec.dir > 0)
+            if (m_rule.dir > 0)
                 tr.peak = std::min(tr.peak, main);
             else
                 tr.peak = std::max(tr.peak, main);
-            double travel = m_spec.dir > 0 ? main - tr.peak : tr.peak - main;
+            double travel = m_rule.dir > 0 ? main - tr.peak : tr.peak - main;
             tr.progress = difficulty > 0.0 ? travel / difficulty : 0.0;
-            done = travel >= difficulty && all_hold(m_spec.guards, m_m, side, m_values);
+            done = travel >= difficulty && all_hold(m_rule.guards, m_m, side, m_values);
             break;
         }
         case Family::TURN: {
@@ -269,17 +269,17 @@ private:
         }
         }
         tr.progress = std::clamp(tr.progress, 0.0, 1.0);
-        if (done && m_spec.family != Family::TURN && m_t - tr.entered_t < JudgeStepper::MIN_REP_SEC)
+        if (done && m_rule.family != Family::TURN && m_t - tr.entered_t < JudgeStepper::MIN_REP_SEC)
             done = false;
         if (is_blocked)
             return;
         if (tr.start_t < 0.0 && tr.progress >= JudgeStepper::START_PROGRESS) {
             tr.start_t = m_t;
-            if (is_two_sided(m_spec.sides) && m_st.latched < 0)
+            if (is_two_sided(m_rule.sides) && m_st.latched < 0)
                 m_st.latched = ti;
         }
         if (done) {
-            if (m_spec.posture_void && tr.trunk_max > JudgeStepper::POSTURE_VOID_DEG)
+            if (m_rule.posture_void && tr.trunk_max > JudgeStepper::POSTURE_VOID_DEG)
                 cancel(ti, tr, side, CancelReason::POSTURE, Phase::RETURN);
             else
                 complete(ti, tr, side);
@@ -301,10 +301,10 @@ private:
         JudgeEvent& e = emit(ti, side, 2, 1.0, false);
         fill_rep(e, tr);
         tally(tr);
-        m_st.last_side = is_two_sided(m_spec.sides) ? ti : -1;
+        m_st.last_side = is_two_sided(m_rule.sides) ? ti : -1;
         m_st.last_complete_t = m_t;
         m_st.latched = -1;
-        if (m_spec.family == Family::TURN) {
+        if (m_rule.family == Family::TURN) {
             for (SideTrack& other : m_st.track) {
                 other.ref = other.unwrapped;
                 other.start_t = -1.0;
@@ -317,7 +317,7 @@ private:
         for (int i = 0; i < 2; ++i) {
             SideTrack& other = m_st.track[i];
             if (i == ti || (other.phase == Phase::ENTERED && other.progress >= JudgeStepper::START_PROGRESS))
-                to_return(other, track_side(m_spec, i));
+                to_return(other, track_side(m_rule, i));
             else if (other.phase == Phase::ENTERED)
                 other.phase = Phase::WAIT;
         }
@@ -326,7 +326,7 @@ private:
     void to_return(SideTrack& tr, int side)
     {
         tr.phase = Phase::RETURN;
-        tr.return_extreme = main_value(m_spec, m_m, side);
+        tr.return_extreme = main_value(m_rule, m_m, side);
     }
 
     void cancel(int ti, SideTrack& tr, int side, CancelReason reason, Phase next)
@@ -340,13 +340,13 @@ private:
             m_stats.void_window++;
         if (m_st.latched == ti)
             m_st.latched = -1;
-        if (m_spec.family == Family::TURN && next != Phase::WAIT) {
+        if (m_rule.family == Family::TURN && next != Phase::WAIT) {
             tr.ref = tr.unwrapped;
             tr.start_t = -1.0;
             tr.bucket = 0;
             return;
         }
-        if (m_spec.family == Family::TURN) {
+        if (m_rule.family == Family::TURN) {
             tr.ref = tr.unwrapped;
             tr.start_t = -1.0;
             tr.bucket = 0;
@@ -359,7 +359,7 @@ private:
 
     void fill_rep(JudgeEvent& e, const SideTrack& tr)
     {
-        e.comp_over = m_spec.comp.mode == CompMode::NONE ? 0.0 : comp_over(m_spec.comp, tr, m_values);
+        e.comp_over = m_rule.comp.mode == CompMode::NONE ? 0.0 : comp_over(m_rule.comp, tr, m_values);
         e.trunk = tr.trunk_max;
         e.yaw = tr.yaw_max;
         e.twist = tr.twist_max;
@@ -369,10 +369,10 @@ private:
     {
         RepStats& s = m_stats;
         s.reps++;
-        if (m_spec.comp.mode != CompMode::NONE) {
-            s.comp_key = m_spec.comp.key;
-            s.comp_line = comp_line(m_spec.comp, m_values);
-            double over = comp_over(m_spec.comp, tr, m_values);
+        if (m_rule.comp.mode != CompMode::NONE) {
+            s.comp_key = m_rule.comp.key;
+            s.comp_line = comp_line(m_rule.comp, m_values);
+            double over = comp_over(m_rule.comp, tr, m_values);
             if (over > 0.0) {
                 s.comp_reps++;
                 s.comp_sum += over;
@@ -394,17 +394,17 @@ private:
     {
         (void)ti;
         JudgeEvent e;
-        e.spec = &m_spec;
+        e.rule = &m_rule;
         e.slot = m_slot;
         e.stage = stage;
         e.is_entry = is_entry;
         e.progress = progress;
-        e.hint_joint = m_spec.hint_joint[side == 0 ? 0 : 1];
+        e.hint_joint = m_rule.hint_joint[side == 0 ? 0 : 1];
         m_out.push_back(e);
         return m_out.back();
     }
 
-    const JudgeSpec& m_spec;
+    const JudgeRule& m_rule;
     const std::vector<double>& m_values;
     const PoseMetrics& m_m;
     double m_t;
@@ -456,18 +456,18 @@ void add_cond_rows(std::vector<ProbeRow>& rows, const std::vector<Cond>& conds, 
 
 } // namespace
 
-void JudgeStepper::step(const JudgeSpec& spec, const std::vector<double>& values, const PoseMetrics& m, double t,
+void JudgeStepper::step(const JudgeRule& rule, const std::vector<double>& values, const PoseMetrics& m, double t,
     int slot, JudgeState& state, RepStats& stats, std::vector<JudgeEvent>& out)
 {
     if (!m.valid)
         return;
-    Run run(spec, values, m, t, slot, state, stats, out);
+    Run run(rule, values, m, t, slot, state, stats, out);
     run.track(0);
-    if (is_two_sided(spec.sides))
+    if (is_two_sided(rule.sides))
         run.track(1);
 }
 
-ProbeReport JudgeStepper::probe(const JudgeSpec& spec, const std::vector<double>& values, const PoseMetrics& m,
+ProbeReport JudgeStepper::probe(const JudgeRule& rule, const std::vector<double>& values, const PoseMetrics& m,
     double t, const JudgeState& state)
 {
     ProbeReport p;
@@ -475,10 +475,10 @@ ProbeReport JudgeStepper::probe(const JudgeSpec& spec, const std::vector<double>
         return p;
     p.valid = true;
     p.latched = state.latched;
-    if (spec.sides == Sides::ALTERNATE && state.last_side >= 0)
+    if (rule.sides == Sides::ALTERNATE && state.last_side >= 0)
         p.next_side = 1 - state.last_side;
     int ti = 0;
-    if (is_two_sided(spec.sides)) {
+    if (is_two_sided(rule.sides)) {
         if (state.latched >= 0)
             ti = state.latched;
         else if (p.next_side >= 0)
@@ -487,49 +487,49 @@ ProbeReport JudgeStepper::probe(const JudgeSpec& spec, const std::vector<double>
             ti = state.track[1].progress > state.track[0].progress ? 1 : 0;
     }
     const SideTrack& tr = state.track[ti];
-    const int side = track_side(spec, ti);
+    const int side = track_side(rule, ti);
     p.shown_side = side;
     p.state = tr.phase == Phase::WAIT ? 0 : (tr.phase == Phase::ENTERED ? 1 : 2);
     p.holding = tr.phase == Phase::ENTERED && tr.hold_since >= 0.0;
-    double window = param_or(spec, spec.window, values, 5.0);
+    double window = param_or(rule, rule.window, values, 5.0);
     if (tr.phase == Phase::ENTERED && tr.start_t >= 0.0)
         p.window_left = std::max(0.0, window - (t - tr.start_t));
 
-    const double difficulty = param_or(spec, spec.difficulty, values, 1.0);
+    const double difficulty = param_or(rule, rule.difficulty, values, 1.0);
     // A whole-body judge on a per-side measure follows the lagging limb:
     // its row carries that limb's key.
     int main_side = side;
     if (main_side < 0) {
-        double l = m[metric_of_side(spec.main, 0)];
-        double r = m[metric_of_side(spec.main, 1)];
-        main_side = (spec.dir > 0 ? l < r : l > r) ? 0 : 1;
+        double l = m[metric_of_side(rule.main, 0)];
+        double r = m[metric_of_side(rule.main, 1)];
+        main_side = (rule.dir > 0 ? l < r : l > r) ? 0 : 1;
     }
-    Metric main_metric = metric_of_side(spec.main, main_side);
-    double main = spec.family == Family::TURN ? m[main_metric] : main_value(spec, m, side);
+    Metric main_metric = metric_of_side(rule.main, main_side);
+    double main = rule.family == Family::TURN ? m[main_metric] : main_value(rule, m, side);
     ProbeRow main_row = row_of(main_metric, main, 0.0, false);
-    if (is_sided(spec.main)) {
+    if (is_sided(rule.main)) {
         main_row.has_alt = true;
-        main_row.value_alt = m[metric_of_side(spec.main, 1 - main_side)];
+        main_row.value_alt = m[metric_of_side(rule.main, 1 - main_side)];
     }
-    switch (spec.family) {
+    switch (rule.family) {
     case Family::V1:
     case Family::V2:
-        main_row.threshold = progress_target(spec, values);
-        main_row.pass = spec.dir > 0 ? main >= main_row.threshold : main <= main_row.threshold;
-        if (spec.enter >= 0) {
-            main_row.threshold2 = values[static_cast<size_t>(spec.enter)];
+        main_row.threshold = progress_target(rule, values);
+        main_row.pass = rule.dir > 0 ? main >= main_row.threshold : main <= main_row.threshold;
+        if (rule.enter >= 0) {
+            main_row.threshold2 = values[static_cast<size_t>(rule.enter)];
             main_row.has_threshold2 = true;
         }
         p.rows.push_back(main_row);
-        add_cond_rows(p.rows, spec.entry, m, side, values);
-        add_cond_rows(p.rows, spec.complete, m, side, values);
+        add_cond_rows(p.rows, rule.entry, m, side, values);
+        add_cond_rows(p.rows, rule.complete, m, side, values);
         break;
     case Family::V3: {
-        double e = param_or(spec, spec.enter, values, 0.0);
+        double e = param_or(rule, rule.enter, values, 0.0);
         main_row.threshold = e;
-        main_row.pass = in_zone(spec, main, values);
+        main_row.pass = in_zone(rule, main, values);
         double peak = tr.phase == Phase::ENTERED ? tr.peak : main;
-        main_row.threshold2 = spec.dir > 0 ? peak + difficulty : peak - difficulty;
+        main_row.threshold2 = rule.dir > 0 ? peak + difficulty : peak - difficulty;
         main_row.has_threshold2 = true;
         p.rows.push_back(main_row);
         ProbeRow peak_row;
@@ -547,7 +547,7 @@ ProbeReport JudgeStepper::probe(const JudgeSpec& spec, const std::vector<double>
         travel_row.lo = 0.0;
         travel_row.hi = std::max(difficulty * 1.5, 1.0);
         p.rows.push_back(travel_row);
-        add_cond_rows(p.rows, spec.entry, m, side, values);
+        add_cond_rows(p.rows, rule.entry, m, side, values);
         break;
     }
     case Family::TURN: {
@@ -559,26 +559,26 @@ ProbeReport JudgeStepper::probe(const JudgeSpec& spec, const std::vector<double>
         turn.lo = -difficulty;
         turn.hi = difficulty;
         p.rows.push_back(turn);
-        add_cond_rows(p.rows, spec.entry, m, side, values);
+        add_cond_rows(p.rows, rule.entry, m, side, values);
         break;
     }
     }
-    add_cond_rows(p.rows, spec.guards, m, side, values);
-    if (spec.hold_sec > 0.0) {
+    add_cond_rows(p.rows, rule.guards, m, side, values);
+    if (rule.hold_sec > 0.0) {
         ProbeRow hold;
         hold.key = "hold_progress";
-        hold.value = tr.hold_since >= 0.0 ? std::min(1.0, (t - tr.hold_since) / spec.hold_sec) : 0.0;
+        hold.value = tr.hold_since >= 0.0 ? std::min(1.0, (t - tr.hold_since) / rule.hold_sec) : 0.0;
         hold.threshold = 1.0;
         hold.pass = hold.value >= 1.0;
         p.rows.push_back(hold);
     }
-    if (spec.comp.mode != CompMode::NONE) {
+    if (rule.comp.mode != CompMode::NONE) {
         ProbeRow comp;
-        comp.key = spec.comp.key;
-        comp.value = tr.phase == Phase::ENTERED ? tr.comp_extreme : comp_value(spec.comp, m, side);
-        comp.threshold = comp_line(spec.comp, values);
-        comp.pass = !(tr.phase == Phase::ENTERED && comp_over(spec.comp, tr, values) > 0.0);
-        metric_range(metric_of_side(spec.comp.metric, 0), comp.lo, comp.hi);
+        comp.key = rule.comp.key;
+        comp.value = tr.phase == Phase::ENTERED ? tr.comp_extreme : comp_value(rule.comp, m, side);
+        comp.threshold = comp_line(rule.comp, values);
+        comp.pass = !(tr.phase == Phase::ENTERED && comp_over(rule.comp, tr, values) > 0.0);
+        metric_range(metric_of_side(rule.comp.metric, 0), comp.lo, comp.hi);
         p.rows.push_back(comp);
     }
     p.rows.push_back(row_of(Metric::TRUNK_LEAN, m[Metric::TRUNK_LEAN], JudgeStepper::POSTURE_VOID_DEG,

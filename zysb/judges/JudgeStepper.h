@@ -23,10 +23,10 @@ public:
     // tracking glitch and waits (turning judges excepted).
     static constexpr double MIN_REP_SEC = 0.25;
 
-    static void step(const JudgeSpec& spec, const std::vector<double>& values, const PoseMetrics& m, double t,
+    static void step(const JudgeRule& rule, const std::vector<double>& values, const PoseMetrics& m, double t,
         int slot, JudgeState& state, RepStats& stats, std::vector<JudgeEvent>& out);
 
-    static ProbeReport probe(const JudgeSpec& spec, const std::vector<double>& values, const PoseMetrics& m,
+    static ProbeReport probe(const JudgeRule& rule, const std::vector<double>& values, const PoseMetrics& m,
         double t, const JudgeState& state);
 };
 

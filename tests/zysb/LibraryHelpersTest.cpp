@@ -1,4 +1,4 @@
-// Parts of the library that are checked best on their own: file names from
+// Library helpers best checked on their own: file names from
 // activity keys, framing zones, the statistics counters, malformed replay
 // rows and the loader.
 #include "tests/zysb/ReplayFixture.h"
@@ -123,7 +123,7 @@ std::string repeat(const std::string& text, int times)
 
 TEST_F(ReplayRowsTest, MalformedRowsAreSkippedCountedAndNoted)
 {
-    std::string folder = write_replay("rows", ReplaySpec { .frames = 4 });
+    std::string folder = write_replay("rows", ReplayPlan { .frames = 4 });
     {
         std::ofstream people(folder + "/people.csv", std::ios::app);
         people << "3,0,5,2,0.5\n";                            // truncated
@@ -149,8 +149,8 @@ TEST_F(ReplayRowsTest, MalformedRowsAreSkippedCountedAndNoted)
 
 TEST_F(ReplayRowsTest, MissingOrWrongSizedFramesAreNoColour)
 {
-    ReplaySpec spec { .frames = 3, .colour = true };
-    std::string folder = write_replay("frames", spec);
+    ReplayPlan plan { .frames = 3, .colour = true };
+    std::string folder = write_replay("frames", plan);
     std::filesystem::remove(folder + "/color/000001.png");
     std::ofstream(folder + "/color/000002.png") << "not a picture";
     std::string error;

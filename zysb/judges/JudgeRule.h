@@ -1,5 +1,5 @@
 #pragma once
-// JudgeSpec: what one judge measures and when it counts, as data. The
+// JudgeRule: what one judge measures and when it counts, as data. The
 // catalogue (JudgeCatalogue) holds one per judge name; JudgeStepper runs
 // them. docs/judges.md is the human-readable sheet of the same table.
 //
@@ -32,7 +32,7 @@ enum class Who : uint8_t { SELF, OTHER, BOTH, GLOBAL };
 
 enum class Cmp : uint8_t { GE, LE };
 
-struct ParamSpec {
+struct ParamRule {
     std::string name;
     double def = 0.0;
     double lo = 0.0;
@@ -57,7 +57,7 @@ enum class CompMode : uint8_t { NONE, MAX_ABOVE, MIN_BELOW, RISE_ABOVE };
 
 // The compensation a repetition is checked for: the worst value of a
 // measure during the repetition against a line.
-struct CompSpec {
+struct CompRule {
     std::string key; // "shoulder_comp", "bow_arm_comp", "elbow_comp", "shrug_comp"
     CompMode mode = CompMode::NONE;
     Metric metric = Metric::ARM_L;
@@ -66,13 +66,13 @@ struct CompSpec {
     double line = 0.0;
 };
 
-struct JudgeSpec {
+struct JudgeRule {
     std::string name;
     Family family = Family::V2;
     Sides sides = Sides::EITHER;
     Metric main = Metric::ARM_L; // the measure progress and P follow
     int dir = 1;                 // completion lies towards larger (1) or smaller (-1) values
-    std::vector<ParamSpec> params;
+    std::vector<ParamRule> params;
     int enter = -1;      // index of "enter"
     int difficulty = -1; // index of "difficulty"
     int window = -1;     // index of "window_sec"
@@ -84,7 +84,7 @@ struct JudgeSpec {
     bool needs_legs = false;
     bool posture_void = true;   // a trunk lean beyond the void line voids a repetition
     bool flat = false;          // always judged in the image plane ("_2d")
-    CompSpec comp;
+    CompRule comp;
     int hint_joint[2] = { 6, 10 }; // joint a coach hint points at, left and right
 
     int param_index(const std::string& param_name) const
