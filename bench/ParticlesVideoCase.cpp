@@ -160,7 +160,7 @@ public:
             m_video = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, CLIP_W, CLIP_H);
             upload();
         }
-        tlw::Image dot = soft_dot();
+        tlw::Image dot = tlw::ParticleBurst::soft_dot();
         m_dot = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, dot.width(), dot.height());
         SDL_UpdateTexture(m_dot, nullptr, dot.data(), dot.pitch());
     }
@@ -206,22 +206,6 @@ public:
     }
 
 private:
-    // The same dot as ParticleBurst's default.
-    static tlw::Image soft_dot()
-    {
-        const int size = 32;
-        tlw::Image dot(size, size);
-        float r = size / 2.f;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
-                float d = std::min(1.f, std::sqrt(dx * dx + dy * dy));
-                float a = (1 - d * d) * (1 - d * d);
-                dot.set_pixel(x, y, { 255, 255, 255, uint8_t(std::lround(255 * a)) });
-            }
-        return dot;
-    }
-
     void upload()
     {
         const tlw::VideoFrame& f = m_decoder->frame();

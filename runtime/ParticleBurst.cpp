@@ -13,20 +13,6 @@ namespace {
 
 constexpr int DOT_SIZE = 32;
 
-// A white dot whose alpha falls off smoothly from the centre to the rim.
-Image soft_dot()
-{
-    Image dot(DOT_SIZE, DOT_SIZE);
-    float r = DOT_SIZE / 2.f;
-    for (int y = 0; y < DOT_SIZE; ++y)
-        for (int x = 0; x < DOT_SIZE; ++x) {
-            float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
-            float d = std::min(1.f, std::sqrt(dx * dx + dy * dy));
-            float a = (1 - d * d) * (1 - d * d);
-            dot.set_pixel(x, y, { 255, 255, 255, uint8_t(std::lround(255 * a)) });
-        }
-    return dot;
-}
 
 uint8_t lerp_byte(uint8_t a, uint8_t b, float t) { return uint8_t(std::lround(a + (float(b) - float(a)) * t)); }
 
@@ -54,6 +40,20 @@ float ParticleBurst::random01()
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     z ^= z >> 31;
     return float(z >> 40) / float(1 << 24);
+}
+
+Image ParticleBurst::soft_dot()
+{
+    Image dot(DOT_SIZE, DOT_SIZE);
+    float r = DOT_SIZE / 2.f;
+    for (int y = 0; y < DOT_SIZE; ++y)
+        for (int x = 0; x < DOT_SIZE; ++x) {
+            float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+            float d = std::min(1.f, std::sqrt(dx * dx + dy * dy));
+            float a = (1 - d * d) * (1 - d * d);
+            dot.set_pixel(x, y, { 255, 255, 255, uint8_t(std::lround(255 * a)) });
+        }
+    return dot;
 }
 
 Color ParticleBurst::ramp(const std::vector<ColorStop>& stops, float t)

@@ -69,6 +69,9 @@ public:
 
     // The colour of the ramp at `t` (0..1).
     static Color ramp(const std::vector<ColorStop>& stops, float t);
+    // The default particle picture: a white dot whose alpha falls off
+    // smoothly from the centre to the rim.
+    static Image soft_dot();
 
     Signal<> finished;
 
