@@ -1,28 +1,8 @@
 #include "lab/BenchOptions.h"
 
+#include "platform/JsonField.h"
+
 namespace tlw {
-
-namespace {
-
-template<typename T>
-void take(const nlohmann::json& record, const char* key, T& field)
-{
-    auto it = record.find(key);
-    if (it == record.end())
-        return;
-    if constexpr (std::is_same_v<T, bool>) {
-        if (it->is_boolean())
-            field = it->get<bool>();
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        if (it->is_string())
-            field = it->get<std::string>();
-    } else {
-        if (it->is_number())
-            field = it->get<T>();
-    }
-}
-
-} // namespace
 
 #define TLW_BENCH_FIELDS(X)                                                                                             \
     X(name) X(replay) X(realtime) X(loop) X(seg) X(mat_engine) X(mat_delegate) X(mat_w) X(mat_h) X(mat_norm)          \
@@ -43,7 +23,7 @@ BenchOptions BenchOptions::from_record(const nlohmann::json& record)
     BenchOptions options;
     if (!record.is_object())
         return options;
-#define TLW_TAKE(field) take(record, #field, options.field);
+#define TLW_TAKE(field) options.field = json_field(record, #field, options.field);
     TLW_BENCH_FIELDS(TLW_TAKE)
 #undef TLW_TAKE
     return options;

@@ -3,6 +3,7 @@
 #include "common/ActionCodes.h"
 #include "platform/AppFolders.h"
 #include "platform/Files.h"
+#include "platform/JsonField.h"
 #include "platform/JsonFile.h"
 #include "runtime/Log.h"
 #include "sensing/TuningHost.h"
@@ -61,18 +62,6 @@ json default_store()
         { "lang", "" } };
 }
 
-double real_of(const json& row, const char* key)
-{
-    auto it = row.find(key);
-    return it != row.end() && it->is_number() ? it->get<double>() : 0.0;
-}
-
-std::string text_of(const json& row, const char* key)
-{
-    auto it = row.find(key);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 json pack(const std::vector<json>& rows)
 {
     json enter;
@@ -80,13 +69,14 @@ json pack(const std::vector<json>& rows)
     for (const auto& row : rows) {
         if (!row.is_object())
             continue;
-        const std::string name = text_of(row, "name");
+        const std::string name = json_field<std::string>(row, "name", "");
+        auto real = [&row](const char* key) { return json_field(row, key, 0.0); };
+        const std::string unit = json_field<std::string>(row, "unit", "");
         if (name == "enter") {
-            enter = { { "def", real_of(row, "def") }, { "lo", real_of(row, "lo") }, { "hi", real_of(row, "hi") },
-                { "dir", static_cast<int>(real_of(row, "dir")) }, { "unit", text_of(row, "unit") } };
+            enter = { { "def", real("def") }, { "lo", real("lo") }, { "hi", real("hi") },
+                { "dir", static_cast<int>(real("dir")) }, { "unit", unit } };
         } else if (name == "difficulty") {
-            delta = { { "def", real_of(row, "def") }, { "lo", real_of(row, "lo") }, { "hi", real_of(row, "hi") },
-                { "unit", text_of(row, "unit") } };
+            delta = { { "def", real("def") }, { "lo", real("lo") }, { "hi", real("hi") }, { "unit", unit } };
         }
     }
     if (enter.is_null() || delta.is_null() || enter["def"].get<double>() <= 0 || delta["def"].get<double>() <= 0)
@@ -237,15 +227,15 @@ json ActionTuning::band(const json& params)
         return json::object();
     const json& enter = params["enter"];
     const json& delta = params["delta"];
-    const double e_def = real_of(enter, "def");
-    const double d_def = real_of(delta, "def");
-    const double e_hi = real_of(enter, "hi") > 0 ? real_of(enter, "hi") : 180.0;
-    const double d_hi = real_of(delta, "hi") > 0 ? real_of(delta, "hi") : 180.0;
-    const double enter_lo = grid_ceil(std::max(real_of(enter, "lo"), e_def * (1 - ENTER_BAND)));
+    const double e_def = json_field(enter, "def", 0.0);
+    const double d_def = json_field(delta, "def", 0.0);
+    const double e_hi = json_field(enter, "hi", 0.0) > 0 ? json_field(enter, "hi", 0.0) : 180.0;
+    const double d_hi = json_field(delta, "hi", 0.0) > 0 ? json_field(delta, "hi", 0.0) : 180.0;
+    const double enter_lo = grid_ceil(std::max(json_field(enter, "lo", 0.0), e_def * (1 - ENTER_BAND)));
     const double enter_hi = grid_floor(std::min(e_hi, e_def * (1 + ENTER_BAND)));
-    const double delta_lo = grid_ceil(std::max(real_of(delta, "lo"), d_def * DELTA_LO));
+    const double delta_lo = grid_ceil(std::max(json_field(delta, "lo", 0.0), d_def * DELTA_LO));
     const double delta_hi = grid_floor(std::min(d_hi, d_def * DELTA_HI));
-    int dir = static_cast<int>(real_of(enter, "dir"));
+    int dir = static_cast<int>(json_field(enter, "dir", 0.0));
     if (dir == 0)
         dir = 1;
     double axis_lo = dir > 0 ? enter_lo : enter_lo - delta_hi;
@@ -254,15 +244,15 @@ json ActionTuning::band(const json& params)
     axis_hi = grid_ceil(std::min(180.0, axis_hi));
     return { { "enter_lo", enter_lo }, { "enter_hi", enter_hi }, { "delta_lo", delta_lo }, { "delta_hi", delta_hi },
         { "axis_lo", axis_lo }, { "axis_hi", axis_hi }, { "dir", dir }, { "enter_def", e_def }, { "delta_def", d_def },
-        { "unit", text_of(enter, "unit") } };
+        { "unit", json_field<std::string>(enter, "unit", "") } };
 }
 
 json ActionTuning::values_for(const std::string& judge, const json& params)
 {
     json values = { { "enter", 0.0 }, { "delta", 0.0 }, { "set", false } };
     if (params.is_object() && !params.empty()) {
-        values["enter"] = real_of(params.value("enter", json::object()), "def");
-        values["delta"] = real_of(params.value("delta", json::object()), "def");
+        values["enter"] = json_field(params.value("enter", json::object()), "def", 0.0);
+        values["delta"] = json_field(params.value("delta", json::object()), "def", 0.0);
     }
     const json& actions = store()["actions"];
     if (auto it = actions.find(judge); it != actions.end() && it->is_object()) {

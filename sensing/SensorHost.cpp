@@ -2,6 +2,8 @@
 
 #include "common/HInput.h"
 #include "common/Sensor.h"
+#include "platform/Files.h"
+#include "platform/JsonField.h"
 #include "runtime/Log.h"
 #include "shell/GS.h"
 #include "shell/SafeName.h"
@@ -43,20 +45,6 @@ std::string safe_file_name(const std::string& key)
     while ((at = out.find("..")) != std::string::npos)
         out.replace(at, 2, "__");
     return out;
-}
-
-template<typename T>
-T field_or(const nlohmann::json& record, const char* key, T fallback)
-{
-    auto it = record.find(key);
-    if (it == record.end())
-        return fallback;
-    if constexpr (std::is_same_v<T, bool>)
-        return it->is_boolean() ? it->get<bool>() : fallback;
-    else if constexpr (std::is_same_v<T, std::string>)
-        return it->is_string() ? it->get<std::string>() : fallback;
-    else
-        return it->is_number() ? it->get<T>() : fallback;
 }
 
 } // namespace
@@ -146,7 +134,7 @@ void SensorHost::on_focus_gained()
 
 void SensorHost::take_fps_range(const zysb::Record& stats)
 {
-    ae_fps_range = { field_or<int>(stats, "fps_range_lo", 0), field_or<int>(stats, "fps_range_hi", 0) };
+    ae_fps_range = { json_field<int>(stats, "fps_range_lo", 0), json_field<int>(stats, "fps_range_hi", 0) };
 }
 
 void SensorHost::watch_statistics(double dt)
@@ -157,7 +145,7 @@ void SensorHost::watch_statistics(double dt)
     m_stats_timer = 0;
     const zysb::Record stats = m_core->stats();
     take_fps_range(stats);
-    const long long frames = field_or<long long>(stats, "frames_captured", 0);
+    const long long frames = json_field<long long>(stats, "frames_captured", 0);
     if (m_last_frames >= 0 && frames >= m_last_frames)
         capture_fps = static_cast<double>(frames - m_last_frames) / kStatsPeriodSec;
     if (m_last_frames >= 0 && frames == m_last_frames) {
@@ -185,31 +173,16 @@ std::string SensorHost::model_copy(const std::string& name) const
 {
     std::error_code error;
     const auto copy = m_setup.private_data / name;
-    if (std::filesystem::exists(copy, error))
+    if (Files::exists(copy))
         return std::filesystem::absolute(copy, error).string();
-    std::ifstream in(m_setup.resources / "models" / name, std::ios::binary);
-    if (!in)
+    auto bytes = Files::read_bytes(m_setup.resources / "models" / name);
+    if (!bytes)
         return "";
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::create_directories(m_setup.private_data, error);
-    const auto temporary = copy.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            Log::warn("[SensorHost] 模型無法寫入私有資料夾：%s", copy.string().c_str());
-            std::filesystem::remove(temporary, error);
-            return "";
-        }
-    }
-    std::filesystem::rename(temporary, copy, error);
-    if (error) {
+    if (!Files::make_folders(m_setup.private_data) || !Files::write_bytes(copy, *bytes)) {
         Log::warn("[SensorHost] 模型無法寫入私有資料夾：%s", copy.string().c_str());
-        std::filesystem::remove(temporary, error);
         return "";
     }
-    Log::info("[SensorHost] 模型已抽出：%d bytes", static_cast<int>(bytes.size()));
+    Log::info("[SensorHost] 模型已抽出：%d bytes", static_cast<int>(bytes->size()));
     return std::filesystem::absolute(copy, error).string();
 }
 
@@ -253,7 +226,7 @@ void SensorHost::start_core()
     take_fps_range(stats);
     capture_fps = 0;
     Log::info("[SensorHost] 核心運行中；可判定動作 %d 種；matting=%s；AE %d–%d", static_cast<int>(judges.size()),
-        field_or<bool>(stats, "matting_active", false) ? "true" : "false", ae_fps_range[0], ae_fps_range[1]);
+        json_field<bool>(stats, "matting_active", false) ? "true" : "false", ae_fps_range[0], ae_fps_range[1]);
     m_stats_timer = 0;
     m_phase = Phase::RUNNING;
 }
@@ -343,7 +316,7 @@ zysb::Record SensorHost::action_info(const std::string& judge) const
 
 bool SensorHost::needs_legs(const std::string& judge) const
 {
-    return field_or<bool>(action_info(judge), "needs_legs", false);
+    return json_field<bool>(action_info(judge), "needs_legs", false);
 }
 
 std::string SensorHost::judgement_id() const { return has("judgement_id") ? m_core->judgement_id() : ""; }
@@ -425,10 +398,10 @@ std::string SensorHost::bench_start(const nlohmann::json& options)
             return strf("核心函式庫太舊，缺 %s（重建 libzysb_gd.so）", needed);
         }
     }
-    const auto replay = field_or<std::string>(options, "replay", "");
+    const auto replay = json_field<std::string>(options, "replay", "");
     if (!replay.empty()) {
         m_core->set_replay_dir(replay);
-        m_core->set_replay_pacing(field_or<bool>(options, "realtime", false), field_or<bool>(options, "loop", false));
+        m_core->set_replay_pacing(json_field<bool>(options, "realtime", false), json_field<bool>(options, "loop", false));
     }
     if (auto path = model_copy(POSE_MODEL); !path.empty())
         m_core->set_model_path(path);
@@ -439,7 +412,7 @@ std::string SensorHost::bench_start(const nlohmann::json& options)
         if (auto path = model_copy(HANDS_MODEL); !path.empty())
             m_core->set_hands_model_path(path);
 
-    const auto seg = field_or<std::string>(options, "seg", "square");
+    const auto seg = json_field<std::string>(options, "seg", "square");
     if (seg != "none") {
         std::string path;
         if (seg == "square" || seg == "landscape") {
@@ -459,24 +432,24 @@ std::string SensorHost::bench_start(const nlohmann::json& options)
         }
         m_core->set_matting_model_path(path);
         if (has("set_matting_engine"))
-            m_core->set_matting_engine(field_or<int>(options, "mat_engine", 0), field_or<int>(options, "mat_delegate", 0),
-                field_or<int>(options, "mat_w", 0), field_or<int>(options, "mat_h", 0), field_or<int>(options, "mat_norm", 0));
+            m_core->set_matting_engine(json_field(options, "mat_engine", 0), json_field(options, "mat_delegate", 0),
+                json_field(options, "mat_w", 0), json_field(options, "mat_h", 0), json_field(options, "mat_norm", 0));
     }
     if (has("set_pose_delegate"))
-        m_core->set_pose_delegate(field_or<int>(options, "pose_delegate", 0));
-    m_core->set_camera_pick(field_or<int>(options, "camera", 0));
-    m_core->set_pose_confidence(field_or<double>(options, "det", 0.5), field_or<double>(options, "presence", 0.5),
-        field_or<double>(options, "tracking", 0.5));
-    m_core->set_pose_masks(field_or<bool>(options, "pose_masks", false));
-    if (!m_core->start(field_or<int>(options, "max_users", 1), field_or<int>(options, "w", 640),
-            field_or<int>(options, "h", 480), 30, true, "mediapipe")) {
+        m_core->set_pose_delegate(json_field<int>(options, "pose_delegate", 0));
+    m_core->set_camera_pick(json_field<int>(options, "camera", 0));
+    m_core->set_pose_confidence(json_field<double>(options, "det", 0.5), json_field<double>(options, "presence", 0.5),
+        json_field<double>(options, "tracking", 0.5));
+    m_core->set_pose_masks(json_field<bool>(options, "pose_masks", false));
+    if (!m_core->start(json_field<int>(options, "max_users", 1), json_field<int>(options, "w", 640),
+            json_field<int>(options, "h", 480), 30, true, "mediapipe")) {
         const std::string error = m_core->last_error();
         m_core.reset();
         return strf("核心啟動失敗：%s", error.c_str());
     }
-    bench_set_matte(field_or<int>(options, "matte", 0));
-    set_pose_lite(field_or<bool>(options, "lite", false));
-    set_hands_enabled(field_or<bool>(options, "hands", false));
+    bench_set_matte(json_field<int>(options, "matte", 0));
+    set_pose_lite(json_field<bool>(options, "lite", false));
+    set_hands_enabled(json_field<bool>(options, "hands", false));
     for (const auto& judge : m_core->available_actions())
         m_core->subscribe(judge);
     m_sensor.reconnect();
