@@ -9,7 +9,7 @@
 #include "shell/GS.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
-#include "tests/zysb/LibraryFixture.h"
+#include "tests/zysb/ReplayFixture.h"
 
 #include <fstream>
 
@@ -18,7 +18,7 @@ namespace {
 
 constexpr double FRAME = 1.0 / 30.0;
 
-class LiveSensing : public LibraryFixture {
+class LiveSensing : public ReplayFixture {
 protected:
     // One reader of each class, on the test's clock (or the steady one).
     SensorReaders readers(bool test_clock = true)
@@ -202,31 +202,6 @@ TEST_F(LiveSensing, ASecondWriterAlreadyOnTheChannelLeavesTheHostDormant)
     EXPECT_TRUE(log.contains("[SensorHost] 偵測到外部供給者，不託管（D48 單一寫入者）"));
 }
 
-// A camera-replay folder of `frames` frames with one standing person in slot 0.
-std::filesystem::path write_replay(const std::filesystem::path& folder, int frames, bool loop)
-{
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "manifest.json") << "{\"width\": 640, \"height\": 480, \"fps\": 30, \"frames\": " << frames
-                                            << ", \"loop\": " << (loop ? "true" : "false") << "}";
-    std::ofstream csv(folder / "people.csv");
-    csv << "frame,slot,person_id,tracking_state";
-    for (int i = 0; i < 150; ++i)
-        csv << ",v" << i;
-    csv << "\n";
-    const auto person = make_person(0, 11);
-    for (int f = 0; f < frames; ++f) {
-        csv << f << ",0,11,2";
-        for (const auto& p : person.screen)
-            csv << "," << p.x << "," << p.y;
-        for (const auto& p : person.world)
-            csv << "," << p.x << "," << p.y << "," << p.z;
-        for (float c : person.confidence)
-            csv << "," << c;
-        csv << "\n";
-    }
-    return folder;
-}
-
 // The host with the real core, on the steady clock (the core's worker beats
 // in real time); frame deltas are fixed, and each frame leaves the worker a moment.
 class HostedCore : public LiveSensing {
@@ -279,9 +254,9 @@ protected:
 
 TEST_F(HostedCore, AReplayThatEndedStallsAndTheHostRebuildsTheCore)
 {
-    const auto replay = write_replay(folder / "replay", 6, false);
+    const auto replay = write_replay("replay", ReplayPlan { .frames = 6, .loop = false });
     std::filesystem::create_directories(folder / "private");
-    std::ofstream(folder / "private" / "replay_dir.txt") << replay.string() << "\n";
+    std::ofstream(folder / "private" / "replay_dir.txt") << replay << "\n";
     LogCapture log;
     auto& host = make_host();
     step(61, 0); // past the external-writer wait: the core starts
@@ -303,9 +278,9 @@ TEST_F(HostedCore, AReplayThatEndedStallsAndTheHostRebuildsTheCore)
 
 TEST_F(HostedCore, WithEveryJudgeUnsubscribedTheEventHeartbeatStaysYoungAndNothingComes)
 {
-    const auto replay = write_replay(folder / "replay", 30, true);
+    const auto replay = write_replay("replay", ReplayPlan { .frames = 30 });
     std::filesystem::create_directories(folder / "private");
-    std::ofstream(folder / "private" / "replay_dir.txt") << replay.string() << "\n";
+    std::ofstream(folder / "private" / "replay_dir.txt") << replay << "\n";
     auto& host = make_host();
     step(61, 0);
     ASSERT_EQ(host.phase(), SensorHost::Phase::RUNNING);
@@ -329,12 +304,12 @@ TEST_F(HostedCore, WithEveryJudgeUnsubscribedTheEventHeartbeatStaysYoungAndNothi
 
 TEST_F(HostedCore, TwelveBenchStartsInARowEachBecomeActiveWithTheirPlayers)
 {
-    const auto replay = write_replay(folder / "bench-replay", 30, true);
+    const auto replay = write_replay("bench-replay", ReplayPlan { .frames = 30 });
     auto& host = make_host();
     const int players[] = { 1, 3, 2, 3, 1, 2, 3, 3, 1, 2, 1, 3 };
     int round = 0;
     for (int count : players) {
-        nlohmann::json options = { { "replay", replay.string() }, { "loop", true }, { "realtime", true },
+        nlohmann::json options = { { "replay", replay }, { "loop", true }, { "realtime", true },
             { "max_users", count }, { "matte", round % 2 == 0 ? -1 : 1 } };
         ASSERT_EQ(host.bench_start(options), "") << "round " << round;
         EXPECT_TRUE(step_until([&] { return sensor->is_active() && sensor->max_users() == count; }, 3.0))
