@@ -22,9 +22,10 @@ namespace tlw {
 
 class HInput : public Service {
 public:
-    static constexpr int STAGE_PROGRESS = 1;
-    static constexpr int STAGE_COMPLETE = 2;
-    static constexpr int STAGE_CANCEL = 3;
+    // The stages of an action event, as the library publishes them.
+    static constexpr int STAGE_PROGRESS = zysb::STAGE_PROGRESS;
+    static constexpr int STAGE_COMPLETE = zysb::STAGE_COMPLETE;
+    static constexpr int STAGE_CANCEL = zysb::STAGE_CANCEL;
     static constexpr double RETRY_SECONDS = 1.5;
     static constexpr double STALE_SECONDS = 2.0;
 

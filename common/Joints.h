@@ -4,18 +4,12 @@
 // to the person's right. Game-space points are 1920x1080 pixels, y down.
 
 #include "runtime/Geometry.h"
+#include "runtime/Vec3.h"
 
 #include <array>
 #include <string_view>
 
 namespace tlw {
-
-struct Vec3 {
-    float x = 0;
-    float y = 0;
-    float z = 0;
-    constexpr bool operator==(const Vec3&) const = default;
-};
 
 enum class Joint : int {
     SPINE_BASE = 0,
@@ -45,6 +39,7 @@ enum class Joint : int {
     THUMB_R = 24,
 };
 
+// The one joint count of the app side; the sensing library's own is checked against it.
 inline constexpr int JOINT_COUNT = 25;
 
 using WorldJoints = std::array<Vec3, JOINT_COUNT>;

@@ -6,6 +6,8 @@
 
 namespace tlw {
 
+static_assert(JOINT_COUNT == zysb::JOINT_COUNT, "the library's skeletons have the app's joint count");
+
 namespace {
 
 std::vector<Vec2> to_points(const std::vector<zysb::Vec2>& points)

@@ -30,7 +30,7 @@ class App;
 
 class Sensor : public Service {
 public:
-    static constexpr int JOINT_COUNT = 25;
+    static constexpr int JOINT_COUNT = tlw::JOINT_COUNT;
     static constexpr int MAX_USERS_V1 = 4;
     static constexpr int MAX_USERS_CANONICAL = 6;
     static constexpr int MAX_USERS_ZYT_CAP = 8;
