@@ -4,15 +4,20 @@
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
 
+#include <string>
+#include <vector>
+
 namespace tlw {
 
-void register_screens(App& app, ScreenRegistry& screens, GS& gs, StartSetup start)
+void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
 {
-    (void)app;
     screens.add(StartScreen::KEY,
         [start = std::move(start)](const LoadedImages&) { return std::make_unique<StartScreen>(start); });
-    for (const char* key : { "game", "result", "gameroom", "vazudiziv", "prescription", "replaylab", "benchmulti",
-             "livetest", "loading" }) {
+
+    std::vector<std::string> keys(StartScreen::SCREEN_TABLE.begin(), StartScreen::SCREEN_TABLE.end());
+    keys.emplace_back(StartScreen::LIVE_TEST_KEY);
+    keys.emplace_back(StartScreen::SENSOR_WAIT_KEY);
+    for (const std::string& key : keys) {
         screens.add(key, [key, &gs](const LoadedImages&) {
             return std::make_unique<PlaceholderScreen>(key, gs.test_mode);
         });

@@ -1,17 +1,17 @@
 #pragma once
 // ScreenTable: the app's screens by key, registered with the shell's screen
-// registry: the start screen ("boot") and, until each real screen exists, a
-// placeholder per key of the start screen's table and for the sensor-wait
-// screen ("loading").
+// registry: the start screen ("boot"), a screen for every key of the start
+// screen's table (StartScreen::SCREEN_TABLE), the live test screen and the
+// sensor-wait screen. Until a real screen exists for a key, a placeholder
+// that names itself stands in.
 
 #include "shell/StartScreen.h"
 
 namespace tlw {
 
-class App;
 class GS;
 class ScreenRegistry;
 
-void register_screens(App& app, ScreenRegistry& screens, GS& gs, StartSetup start);
+void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start);
 
 } // namespace tlw

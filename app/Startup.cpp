@@ -16,21 +16,6 @@
 
 namespace tlw {
 
-StartupOptions parse_startup_arguments(const std::vector<std::string>& args)
-{
-    StartupOptions options;
-    for (auto& arg : args)
-        if (arg == "test" || arg == "auto")
-            options.test_mode = true;
-    return options;
-}
-
-void connect_global_keys(App& app)
-{
-    if (!app.service<Assets>())
-        app.add_service<Assets>(app);
-}
-
 void add_shell_services(App& app, const std::vector<std::string>& args)
 {
     // Paths first: the UI art root is taken from it once, by the first lookup.
@@ -54,7 +39,7 @@ void build_trillowen(App& app, const std::vector<std::string>& args)
         [] { return PrescriptionStore::prescription_only(); }, [] { return BenchMulti::plan_exists(); });
     start.arguments = args;
     auto& screens = app.add_service<ScreenRegistry>(app);
-    register_screens(app, screens, gs, std::move(start));
+    register_screens(screens, gs, std::move(start));
     screens.open(StartScreen::KEY);
 }
 

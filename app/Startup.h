@@ -9,16 +9,7 @@
 
 namespace tlw {
 
-struct StartupOptions {
-    bool test_mode = false; // the argument "test" (or "auto"): ends by itself after 8 s
-};
-
-StartupOptions parse_startup_arguments(const std::vector<std::string>& args);
-
 class App;
-// ESC ends the app with exit code 0 (or asks the screen to quit); F11
-// switches full screen: the assets service's keys, installed when missing.
-void connect_global_keys(App& app);
 
 // The shell's global services in their order: Paths, GS, Assets, I18n.
 void add_shell_services(App& app, const std::vector<std::string>& args);

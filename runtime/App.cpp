@@ -422,11 +422,8 @@ void App::set_focus(Control* control)
 
 void App::dispatch(const InputEvent& event)
 {
-    if (event.is_pointer() && event.type != InputType::MOUSE_WHEEL) {
-        dispatch_pointer(event);
-        return;
-    }
-    if (event.type == InputType::MOUSE_WHEEL) {
+    // Pointer events, the wheel among them, go to the controls under the pointer.
+    if (event.is_pointer()) {
         dispatch_pointer(event);
         return;
     }

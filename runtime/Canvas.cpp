@@ -64,24 +64,33 @@ void Canvas::submit_mesh(const Mesh& mesh, Color color)
     submit(nullptr, m_vertices, mesh.indices);
 }
 
-void Canvas::fill_rect(const Rect& rect, Color color)
+void Canvas::quad(SDL_Texture* texture, const Rect& rect, Color color, const Rect& uv)
 {
-    Color c = faded(color);
-    if (c.a == 0)
-        return;
-    Vec2 p[4] = {
+    const Vec2 p[4] = {
         m_transform.apply({ rect.x, rect.y }),
         m_transform.apply({ rect.x + rect.w, rect.y }),
         m_transform.apply({ rect.x + rect.w, rect.y + rect.h }),
         m_transform.apply({ rect.x, rect.y + rect.h }),
     };
-    SDL_Color sc { c.r, c.g, c.b, c.a };
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i)
-        v[i] = SDL_Vertex { SDL_FPoint { p[i].x, p[i].y }, sc, SDL_FPoint { 0, 0 } };
+    const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+    const SDL_Color sc { color.r, color.g, color.b, color.a };
+    const SDL_Vertex v[4] = {
+        { { p[0].x, p[0].y }, sc, { u0, v0 } },
+        { { p[1].x, p[1].y }, sc, { u1, v0 } },
+        { { p[2].x, p[2].y }, sc, { u1, v1 } },
+        { { p[3].x, p[3].y }, sc, { u0, v1 } },
+    };
     const int indices[6] = { 0, 1, 2, 0, 2, 3 };
+    SDL_RenderGeometry(m_renderer, texture, v, 4, indices, 6);
+}
+
+void Canvas::fill_rect(const Rect& rect, Color color)
+{
+    Color c = faded(color);
+    if (c.a == 0)
+        return;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(m_renderer, nullptr, v, 4, indices, 6);
+    quad(nullptr, rect, c, { 0, 0, 0, 0 });
 }
 
 void Canvas::fill_triangles(const std::vector<Vec2>& points, Color color)
@@ -113,22 +122,7 @@ void Canvas::draw_texture(SDL_Texture* texture, const Rect& dest, Color tint, co
     if (tw <= 0 || th <= 0)
         return;
     Rect src = (source.w > 0 && source.h > 0) ? source : Rect { 0, 0, float(tw), float(th) };
-    float u0 = src.x / tw, v0 = src.y / th, u1 = (src.x + src.w) / tw, v1 = (src.y + src.h) / th;
-    Vec2 p[4] = {
-        m_transform.apply({ dest.x, dest.y }),
-        m_transform.apply({ dest.x + dest.w, dest.y }),
-        m_transform.apply({ dest.x + dest.w, dest.y + dest.h }),
-        m_transform.apply({ dest.x, dest.y + dest.h }),
-    };
-    SDL_Color sc { c.r, c.g, c.b, c.a };
-    SDL_Vertex v[4] = {
-        { { p[0].x, p[0].y }, sc, { u0, v0 } },
-        { { p[1].x, p[1].y }, sc, { u1, v0 } },
-        { { p[2].x, p[2].y }, sc, { u1, v1 } },
-        { { p[3].x, p[3].y }, sc, { u0, v1 } },
-    };
-    const int indices[6] = { 0, 1, 2, 0, 2, 3 };
-    SDL_RenderGeometry(m_renderer, texture, v, 4, indices, 6);
+    quad(texture, dest, c, { src.x / tw, src.y / th, src.w / tw, src.h / th });
 }
 
 void Canvas::draw_texture(const Texture& texture, const Rect& dest, Color tint, const Rect& source)

@@ -113,6 +113,9 @@ private:
     Color faded(Color c) const;
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
     void submit_mesh(const Mesh& mesh, Color color);
+    // One rectangle, transformed, as two triangles; `uv` is the texture's part
+    // in 0..1 (ignored without a texture).
+    void quad(SDL_Texture* texture, const Rect& rect, Color color, const Rect& uv);
     void apply_clip();
     void trim_text_cache();
 

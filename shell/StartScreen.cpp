@@ -10,8 +10,6 @@
 #include "shell/SceneLoader.h"
 #include "shell/ScreenRegistry.h"
 
-#include <array>
-
 namespace tlw {
 
 namespace {
@@ -56,12 +54,10 @@ std::string StartScreen::first_screen_key(const StartSetup& setup)
 
 bool StartScreen::in_table(const std::string& key, bool dev_legacy)
 {
-    static const std::array<const char*, 7> keys = { "game", "result", "gameroom", "vazudiziv", "prescription",
-        "replaylab", "benchmulti" };
-    for (const char* known : keys)
+    for (std::string_view known : SCREEN_TABLE)
         if (key == known)
             return true;
-    return key == "livetest" && dev_legacy;
+    return key == LIVE_TEST_KEY && dev_legacy;
 }
 
 StartPlan StartScreen::plan(const StartSetup& setup, GS& gs)
@@ -73,11 +69,11 @@ StartPlan StartScreen::plan(const StartSetup& setup, GS& gs)
         plan.key = *plan.options.scene;
     if (gs.session_id.empty())
         gs.session_id = StartArguments::default_session_id();
-    if (plan.key == "livetest" && !gs.dev_legacy)
+    if (plan.key == LIVE_TEST_KEY && !gs.dev_legacy)
         Log::warn("[TLW] scene=livetest is a dev-legacy screen — pass `devlegacy` too");
     plan.target = in_table(plan.key, gs.dev_legacy) ? plan.key : "gameroom";
     if (plan.target == "game" && gs.live && !gs.test_mode)
-        plan.target = "loading";
+        plan.target = SENSOR_WAIT_KEY;
     plan.through_scene_loader = plan.target == "gameroom" && !gs.test_mode;
     return plan;
 }

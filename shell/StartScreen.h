@@ -19,8 +19,10 @@
 #include "shell/GS.h"
 #include "shell/StartArguments.h"
 
+#include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tlw {
@@ -51,13 +53,27 @@ public:
     static constexpr const char* KEY = "boot";
     static constexpr const char* PROBE_SHOT = "boot_loading_ui";
 
+    // The screen table: the keys the first-screen rule and `scene=` may open.
+    // Any other key gives the game room. app/ registers a screen for each.
+    static constexpr std::array<std::string_view, 7> SCREEN_TABLE = { "game", "result", "gameroom", "vazudiziv",
+        "prescription", "replaylab", "benchmulti" };
+    // In the table only with `dev_legacy`.
+    static constexpr std::string_view LIVE_TEST_KEY = "livetest";
+    // The sensor-wait screen: never named by `scene=`, reached only as the
+    // target of "game" in a live run outside test mode.
+    static constexpr std::string_view SENSOR_WAIT_KEY = "loading";
+
     explicit StartScreen(StartSetup setup);
 
     // The first-screen rule, before any argument is read.
     static std::string first_screen_key(const StartSetup& setup);
     // Whether a key is in the screen table (with `dev_legacy` for "livetest").
     static bool in_table(const std::string& key, bool dev_legacy);
-    // Steps 1 to 4, 8 and 11 of the start: GS filled, the plan made.
+    // What the start decides before anything is shown: the first-screen
+    // key, the arguments read into GS (and a default session id), the
+    // livetest warning, the target screen (the game room for a key outside
+    // the table, the sensor-wait screen for a live game outside test mode)
+    // and whether the scene loader takes it there.
     static StartPlan plan(const StartSetup& setup, GS& gs);
 
     DownloadScreen* download_screen() const { return m_download; }

@@ -9,26 +9,26 @@
 #include "shell/I18n.h"
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
+#include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-namespace tlw::test {
+#include <string>
+#include <vector>
 
-TEST(Startup, TestModeComesFromTestOrAuto)
-{
-    EXPECT_FALSE(parse_startup_arguments({}).test_mode);
-    EXPECT_TRUE(parse_startup_arguments({ "test" }).test_mode);
-    EXPECT_TRUE(parse_startup_arguments({ "scene=x", "auto" }).test_mode);
-    EXPECT_FALSE(parse_startup_arguments({ "testing" }).test_mode);
-}
+namespace tlw::test {
 
 TEST(Startup, EscapeEndsWithExitCodeZeroAndF11SwitchesFullScreen)
 {
+    TempDir dir;
+    ScopedEnvironment env;
+    env.set("TLW_DATA", (dir / "content").string());
+    env.set("TLW_PRIVATE_DATA", (dir / "private").string());
     AppHarness h;
-    connect_global_keys(h.app());
+    add_shell_services(h.app(), {});
     h.key(SDLK_F11);
     EXPECT_TRUE(h.app().is_fullscreen());
     EXPECT_FALSE(h.app().is_quitting());
@@ -52,7 +52,7 @@ TEST(Startup, TheShellServicesStartInOrderAndTestModeEndsOnTheGameRoomPlaceholde
         auto& screens = h.app().add_service<ScreenRegistry>(h.app());
         StartSetup start;
         start.arguments = { "test", "scene=nowhere" };
-        register_screens(h.app(), screens, gs, start);
+        register_screens(screens, gs, start);
         ASSERT_TRUE(screens.open("boot"));
         h.step(2);
         EXPECT_TRUE(gs.test_mode);
@@ -69,18 +69,65 @@ TEST(Startup, TheShellServicesStartInOrderAndTestModeEndsOnTheGameRoomPlaceholde
     Environment::unset("TLW_PRIVATE_DATA");
 }
 
-TEST(Startup, EveryScreenKeyOfTheTableHasAScreen)
+TEST(Startup, EveryKeyOfTheScreenTableHasARegisteredScreen)
 {
     AppHarness h(HarnessOptions { DisplayMode::HEADLESS });
     GS gs;
     ScreenRegistry screens(h.app());
-    register_screens(h.app(), screens, gs, {});
-    for (const char* key : { "boot", "game", "result", "gameroom", "vazudiziv", "prescription", "replaylab",
-             "benchmulti", "livetest", "loading" }) {
+    register_screens(screens, gs, {});
+    std::vector<std::string> keys(StartScreen::SCREEN_TABLE.begin(), StartScreen::SCREEN_TABLE.end());
+    keys.insert(keys.end(),
+        { StartScreen::KEY, std::string(StartScreen::LIVE_TEST_KEY), std::string(StartScreen::SENSOR_WAIT_KEY) });
+    for (const std::string& key : keys) {
         auto screen = screens.make(key);
         ASSERT_NE(screen, nullptr) << key;
         EXPECT_EQ(screen->name(), key);
     }
 }
+
+// `trillowen test scene=<key>`: the screen the start opens, through the
+// composition root's shell services and screen table.
+struct SceneCase {
+    std::vector<std::string> arguments;
+    std::string screen;
+};
+
+class StartupScene : public ::testing::TestWithParam<SceneCase> { };
+
+TEST_P(StartupScene, TestModeOpensTheScreenOfTheKey)
+{
+    TempDir dir;
+    ScopedEnvironment env;
+    env.set("TLW_DATA", (dir / "content").string());
+    env.set("TLW_PRIVATE_DATA", (dir / "private").string());
+    AppHarness h(HarnessOptions { DisplayMode::HEADLESS });
+    add_shell_services(h.app(), GetParam().arguments);
+    GS& gs = *h.app().service<GS>();
+    auto& screens = h.app().add_service<ScreenRegistry>(h.app());
+    StartSetup start;
+    start.arguments = GetParam().arguments;
+    register_screens(screens, gs, start);
+    ASSERT_TRUE(screens.open(StartScreen::KEY));
+    h.step(3);
+    ASSERT_NE(h.app().screen(), nullptr);
+    EXPECT_EQ(h.app().screen()->name(), GetParam().screen);
+}
+
+std::vector<SceneCase> scene_cases()
+{
+    std::vector<SceneCase> cases;
+    for (std::string_view key : StartScreen::SCREEN_TABLE)
+        cases.push_back({ { "test", "scene=" + std::string(key) }, std::string(key) });
+    cases.push_back({ { "test", "devlegacy", "scene=livetest" }, "livetest" });
+    cases.push_back({ { "test", "scene=livetest" }, "gameroom" });
+    cases.push_back({ { "test", "scene=boot" }, "gameroom" });
+    cases.push_back({ { "test", "scene=loading" }, "gameroom" });
+    cases.push_back({ { "test", "scene=nowhere" }, "gameroom" });
+    cases.push_back({ { "test", "live", "scene=game" }, "game" });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StartupScene, ::testing::ValuesIn(scene_cases()),
+    [](const ::testing::TestParamInfo<SceneCase>& info) { return "case" + std::to_string(info.index); });
 
 } // namespace tlw::test

@@ -4,7 +4,7 @@
 // held for 60 s with the recordings' own jitter counts nothing; a judge fed
 // another movement counts nothing.
 #include "zysb/ZytReplay.h"
-#include "zysb/judges/MovementJudge.h"
+#include "zysb/judges/JudgesByMovement.h"
 #include "zysb/judges/RecordingCsv.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST(RealRecordings, EachMovementsJudgeCountsTheStatedRepetitions)
         if (!entry["reps"].is_number())
             continue;
         std::string file = entry["file"];
-        std::string judge_name = judges::MovementJudge::judge_for(entry["movement"]);
+        std::string judge_name = judges::JudgesByMovement::judge_for(entry["movement"]);
         ASSERT_FALSE(judge_name.empty()) << file << ": " << entry["movement"];
         int expected = entry["reps"].get<int>();
         auto unseen = PARTLY_RECORDED_FIRST_REP.find(file);
@@ -124,7 +124,7 @@ TEST(RealRecordings, EstimatedCountsOfTheOtherRecordingsAreClose)
         for (const Record& entry : m)
             if (entry["file"] == c.file)
                 movement = entry["movement"];
-        std::string judge_name = judges::MovementJudge::judge_for(movement);
+        std::string judge_name = judges::JudgesByMovement::judge_for(movement);
         ASSERT_FALSE(judge_name.empty()) << c.file;
         int got = judge(load(c.file), { judge_name })[judge_name].first;
         EXPECT_LE(std::abs(got - c.estimate), 1) << c.file << " with " << judge_name << ": " << got;
@@ -193,10 +193,10 @@ TEST(RealRecordings, AJudgeFedAnotherMovementCountsNothing)
 
 TEST(RealRecordings, MovementsWithoutAJudgeAreNamed)
 {
-    EXPECT_EQ(judges::MovementJudge::judge_for("elbow flexion and extension (arm curl), right arm"), "arm_curl_v3");
-    EXPECT_EQ(judges::MovementJudge::judge_for("Side_Tap"), "side_step_v3");
-    EXPECT_EQ(judges::MovementJudge::judge_for("lifting of the arms (bilateral shoulder flexion)"), "flying_v3");
-    EXPECT_EQ(judges::MovementJudge::judge_for("trunk rotation with the arms held forward"), "");
+    EXPECT_EQ(judges::JudgesByMovement::judge_for("elbow flexion and extension (arm curl), right arm"), "arm_curl_v3");
+    EXPECT_EQ(judges::JudgesByMovement::judge_for("Side_Tap"), "side_step_v3");
+    EXPECT_EQ(judges::JudgesByMovement::judge_for("lifting of the arms (bilateral shoulder flexion)"), "flying_v3");
+    EXPECT_EQ(judges::JudgesByMovement::judge_for("trunk rotation with the arms held forward"), "");
 }
 
 } // namespace tlw::zysb::test

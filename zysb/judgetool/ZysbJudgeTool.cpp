@@ -8,7 +8,7 @@
 // Exit codes: 0 done, 1 bad arguments or unreadable recording, 2 no judge
 // for that movement.
 #include "zysb/ZytReplay.h"
-#include "zysb/judges/MovementJudge.h"
+#include "zysb/judges/JudgesByMovement.h"
 #include "zysb/judges/RecordingCsv.h"
 
 #include <cstdio>
@@ -30,7 +30,7 @@ int usage()
 
 int print_judge_for(const std::string& movement)
 {
-    std::string judge = judges::MovementJudge::judge_for(movement);
+    std::string judge = judges::JudgesByMovement::judge_for(movement);
     if (judge.empty()) {
         std::fprintf(stderr, "[zysb-judge] no judge counts this movement: %s\n", movement.c_str());
         return 2;

@@ -1,14 +1,15 @@
 #pragma once
-// MovementJudge: the one judge that counts a movement, as the recordings'
-// manifests name movements ("elbow flexion", "side tap", ...). Used by the
-// zysb-judge tool and by the tests on real recordings.
+// JudgesByMovement: a lookup table from a movement, as the recordings'
+// manifests name movements ("elbow flexion", "side tap", ...), to the one
+// judge that counts it. Used by the zysb-judge tool and by the tests on real
+// recordings.
 
 #include <string>
 #include <vector>
 
 namespace tlw::zysb::judges {
 
-class MovementJudge {
+class JudgesByMovement {
 public:
     // The judge for a movement description (matched by its key words, case
     // and underscores ignored); "" when no judge counts that movement.

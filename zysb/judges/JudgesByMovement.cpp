@@ -1,4 +1,4 @@
-#include "zysb/judges/MovementJudge.h"
+#include "zysb/judges/JudgesByMovement.h"
 
 #include <cctype>
 
@@ -41,7 +41,7 @@ std::string normalised(const std::string& text)
 
 } // namespace
 
-std::string MovementJudge::judge_for(const std::string& movement)
+std::string JudgesByMovement::judge_for(const std::string& movement)
 {
     std::string text = normalised(movement);
     for (const Row& row : ROWS)
@@ -50,7 +50,7 @@ std::string MovementJudge::judge_for(const std::string& movement)
     return "";
 }
 
-std::vector<std::pair<std::string, std::string>> MovementJudge::table()
+std::vector<std::pair<std::string, std::string>> JudgesByMovement::table()
 {
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Row& row : ROWS)
