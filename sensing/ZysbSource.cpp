@@ -52,8 +52,8 @@ WorldJoints ZysbSource::sample(double)
     refresh();
     if (tracked) {
         const auto world = m_sensor->get_world(m_primary);
-        if (world.size() == JOINT_COUNT)
-            for (int i = 0; i < JOINT_COUNT; ++i)
+        if (world.size() == JOINTS)
+            for (int i = 0; i < JOINTS; ++i)
                 m_world[static_cast<size_t>(i)] = world[static_cast<size_t>(i)];
     }
     return m_world;
@@ -66,9 +66,9 @@ ScreenPoints ZysbSource::slot_points(int slot) const
     if (slot < 0 || !m_sensor)
         return points;
     const auto joints = m_sensor->get_joints(slot);
-    if (joints.size() != JOINT_COUNT)
+    if (joints.size() != JOINTS)
         return points;
-    for (int i = 0; i < JOINT_COUNT; ++i) {
+    for (int i = 0; i < JOINTS; ++i) {
         const Vec2 p = joints[static_cast<size_t>(i)];
         points[static_cast<size_t>(i)] = { p.x * W, (1.0f - p.y) * H };
     }
@@ -133,7 +133,7 @@ HeadRecord ZysbSource::head_neck_bounds(int slot) const
         return record;
     if (auto* canonical = m_sensor->canonical_reader()) {
         const auto pixels = canonical->get_pixel(slot);
-        if (pixels.size() == JOINT_COUNT) {
+        if (pixels.size() == JOINTS) {
             record.head_px = { pixels[3].x, pixels[3].y };
             record.neck_px = { pixels[2].x, pixels[2].y };
         }
@@ -145,7 +145,7 @@ HeadRecord ZysbSource::head_neck_bounds(int slot) const
     if (!image)
         return record;
     const auto joints = m_sensor->get_joints(slot);
-    if (joints.size() == JOINT_COUNT) {
+    if (joints.size() == JOINTS) {
         const float w = static_cast<float>(image->width());
         const float h = static_cast<float>(image->height());
         record.head_px = { joints[3].x * w, (1.0f - joints[3].y) * h };

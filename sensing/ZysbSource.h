@@ -27,6 +27,7 @@ struct HeadRecord {
 
 class ZysbSource : public BodySource {
 public:
+    static constexpr int JOINTS = JOINT_COUNT;
     static constexpr int MAX_USERS_FALLBACK = 6;
     static constexpr float W = 1920.0f;
     static constexpr float H = 1080.0f;
