@@ -360,8 +360,10 @@ TuningResult ActionTuning::apply(TuningHost* host, const std::string& judge)
     // A judge whose own range is narrower than one grid step can give a band
     // whose bounds cross; its factory value is then the only sound choice.
     auto clamp = [](double v, double lo, double hi, double def) { return lo <= hi ? std::clamp(v, lo, hi) : def; };
-    result.enter = clamp(result.enter, b["enter_lo"].get<double>(), b["enter_hi"].get<double>(), b["enter_def"].get<double>());
-    result.delta = clamp(result.delta, b["delta_lo"].get<double>(), b["delta_hi"].get<double>(), b["delta_def"].get<double>());
+    result.enter = clamp(
+        result.enter, b["enter_lo"].get<double>(), b["enter_hi"].get<double>(), b["enter_def"].get<double>());
+    result.delta = clamp(
+        result.delta, b["delta_lo"].get<double>(), b["delta_hi"].get<double>(), b["delta_def"].get<double>());
     const bool enter_ok = host->set_action_param(judge, "enter", result.enter);
     const bool delta_ok = host->set_action_param(judge, "difficulty", result.delta);
     result.applied = enter_ok || delta_ok;
