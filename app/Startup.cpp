@@ -5,6 +5,7 @@
 #include "runtime/App.h"
 #include "runtime/Log.h"
 #include "lab/BenchMulti.h"
+#include "platform/AppFolders.h"
 #include "prescription/PrescriptionStore.h"
 #include "sensing/ActionTuning.h"
 #include "shell/Assets.h"
@@ -13,17 +14,21 @@
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/StartScreen.h"
+#include "shell/UiSkin.h"
 
 namespace tlw {
 
 void add_shell_services(App& app, const std::vector<std::string>& args)
 {
-    // Paths first: the UI art root is taken from it once, by the first lookup.
+    // Paths first: UiSkin takes the UI art root from it when it starts.
     app.add_service<Paths>();
+    app.add_service<UiSkin>(app);
     if (!app.service<GS>())
         app.add_service<GS>();
     app.add_service<Assets>(app);
-    I18nSetup i18n = I18nSetup::from_system([] { return ActionTuning::lang(); });
+    // Before I18n: its provider reads the stored language when I18n starts.
+    auto& tuning = app.add_service<ActionTuning>(AppFolders::private_data());
+    I18nSetup i18n = I18nSetup::from_system([&tuning] { return tuning.lang(); });
     i18n.arguments = args;
     app.add_service<I18n>(i18n);
 }

@@ -1,6 +1,10 @@
 #pragma once
-// BenchOptions: the options of one bench run, handed to the sensing host's
-// bench start as a record (to_record), since the host sits below the lab.
+// BenchOptions: the options of one bench run: what the sensing host's bench
+// start takes (BenchStart, so a run's options go to the host as they are)
+// plus the bench's own. from_record() and to_record() are the plan and
+// results files' JSON form, one key per field.
+
+#include "sensing/BenchStart.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,30 +12,8 @@
 
 namespace tlw {
 
-struct BenchOptions {
+struct BenchOptions : BenchStart {
     std::string name = "run";
-    std::string replay;       // absolute camera-replay folder, "" for the live camera
-    bool realtime = false;
-    bool loop = false;
-    std::string seg = "square"; // "square", "landscape", "none" or a model file path
-    int mat_engine = 0;
-    int mat_delegate = 0;
-    int mat_w = 0;
-    int mat_h = 0;
-    int mat_norm = 0;
-    int pose_delegate = 0;
-    int camera = 0;
-    double det = 0.5;
-    double presence = 0.5;
-    double tracking = 0.5;
-    bool pose_masks = false;
-    int max_users = 1;
-    int w = 640;
-    int h = 480;
-    int matte = 0; // -2 colour off, -1 raw, 0 union crop, 1 per person, 2 full frame, 3 pose mask
-    bool lite = false;
-    bool hands = false;
-    // The bench's own.
     double warmup = 0;
     int warmup_frames = 0;
     double seconds = 0;

@@ -1,7 +1,6 @@
 #include "sensing/ActionTuning.h"
 
 #include "common/ActionCodes.h"
-#include "platform/AppFolders.h"
 #include "platform/Files.h"
 #include "platform/JsonField.h"
 #include "platform/JsonFile.h"
@@ -52,9 +51,6 @@ const std::map<std::string, std::string, std::less<>>& hint_table()
     };
     return table;
 }
-
-bool loaded_store = false;
-bool loaded_cache = false;
 
 json default_store()
 {
@@ -124,22 +120,21 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 
 } // namespace
 
-std::filesystem::path ActionTuning::store_path()
+ActionTuning::ActionTuning(std::filesystem::path folder)
+    : m_folder(std::move(folder))
 {
-    return path_override.empty() ? AppFolders::private_data() / "action_tuning.json" : path_override;
 }
 
-std::filesystem::path ActionTuning::cache_path()
-{
-    return cache_override.empty() ? AppFolders::private_data() / "action_params_cache.json" : cache_override;
-}
+std::filesystem::path ActionTuning::store_path() const { return m_folder / "action_tuning.json"; }
+
+std::filesystem::path ActionTuning::cache_path() const { return m_folder / "action_params_cache.json"; }
 
 json& ActionTuning::store()
 {
-    static json value;
-    if (loaded_store)
+    json& value = m_store;
+    if (m_store_loaded)
         return value;
-    loaded_store = true;
+    m_store_loaded = true;
     value = default_store();
     const json file = read_object(store_path());
     if (auto it = file.find("actions"); it != file.end() && it->is_object())
@@ -160,12 +155,11 @@ json& ActionTuning::store()
 
 json& ActionTuning::cache()
 {
-    static json value;
-    if (loaded_cache)
-        return value;
-    loaded_cache = true;
-    value = read_object(cache_path());
-    return value;
+    if (!m_cache_loaded) {
+        m_cache_loaded = true;
+        m_cache = read_object(cache_path());
+    }
+    return m_cache;
 }
 
 bool ActionTuning::write_store()
@@ -204,7 +198,7 @@ json ActionTuning::params_for(const std::string& judge, TuningHost* host)
 {
     if (judge.empty() || !tunable(judge))
         return json::object();
-    if (host && host->has_tuning_operation("action_params")) {
+    if (host) {
         const auto rows = host->action_params(judge);
         if (!rows.empty()) {
             json packed = pack(rows);
@@ -336,8 +330,8 @@ int ActionTuning::next_rest_base_sec()
 
 void ActionTuning::reload()
 {
-    loaded_store = false;
-    loaded_cache = false;
+    m_store_loaded = false;
+    m_cache_loaded = false;
 }
 
 bool ActionTuning::clear()
@@ -346,37 +340,33 @@ bool ActionTuning::clear()
     return write_store();
 }
 
-json ActionTuning::apply(TuningHost* host, const std::string& judge)
+TuningResult ActionTuning::apply(TuningHost* host, const std::string& judge)
 {
-    json result = { { "applied", false }, { "enter", 0.0 }, { "delta", 0.0 }, { "set", false } };
+    TuningResult result;
     if (!host || judge.empty() || !tunable(judge))
         return result;
-    if (!host->has_tuning_operation("action_params") || !host->has_tuning_operation("set_action_param"))
-        return result;
-    if (host->has_tuning_operation("reset_action_params"))
-        host->reset_action_params(judge);
+    // Reset on every call, so that no value of an earlier game stays in force.
+    host->reset_action_params(judge);
     const json params = params_for(judge, host);
     if (params.empty())
         return result;
     const json values = values_for(judge, params);
-    result["enter"] = values["enter"];
-    result["delta"] = values["delta"];
-    result["set"] = values["set"];
-    if (!values["set"].get<bool>())
+    result.enter = values["enter"].get<double>();
+    result.delta = values["delta"].get<double>();
+    result.set = values["set"].get<bool>();
+    if (!result.set)
         return result;
     const json b = band(params);
     // A judge whose own range is narrower than one grid step can give a band
     // whose bounds cross; its factory value is then the only sound choice.
     auto clamp = [](double v, double lo, double hi, double def) { return lo <= hi ? std::clamp(v, lo, hi) : def; };
-    const double enter = clamp(values["enter"].get<double>(), b["enter_lo"].get<double>(), b["enter_hi"].get<double>(),
-        b["enter_def"].get<double>());
-    const double delta = clamp(values["delta"].get<double>(), b["delta_lo"].get<double>(), b["delta_hi"].get<double>(),
-        b["delta_def"].get<double>());
-    result["enter"] = enter;
-    result["delta"] = delta;
-    const bool enter_ok = host->set_action_param(judge, "enter", enter);
-    const bool delta_ok = host->set_action_param(judge, "difficulty", delta);
-    result["applied"] = enter_ok || delta_ok;
+    result.enter = clamp(
+        result.enter, b["enter_lo"].get<double>(), b["enter_hi"].get<double>(), b["enter_def"].get<double>());
+    result.delta = clamp(
+        result.delta, b["delta_lo"].get<double>(), b["delta_hi"].get<double>(), b["delta_def"].get<double>());
+    const bool enter_ok = host->set_action_param(judge, "enter", result.enter);
+    const bool delta_ok = host->set_action_param(judge, "difficulty", result.delta);
+    result.applied = enter_ok || delta_ok;
     return result;
 }
 
@@ -394,11 +384,11 @@ std::string ActionTuning::hint(const std::string& judge, double enter, double de
     return text;
 }
 
-std::string ActionTuning::note(const json& result)
+std::string ActionTuning::note(const TuningResult& result)
 {
-    if (!result.is_object() || !result.value("set", false))
+    if (!result.set)
         return "";
-    return "tune=E" + whole(result.value("enter", 0.0)) + "/D" + whole(result.value("delta", 0.0));
+    return "tune=E" + whole(result.enter) + "/D" + whole(result.delta);
 }
 
 } // namespace tlw

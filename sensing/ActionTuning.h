@@ -4,9 +4,17 @@
 // band around the factory values and applies it to the core at the start of
 // a game, caches the factory parameters for screens that draw rulers while no
 // core runs, and stores four device-wide options (coach cue sound, voice,
-// language, rest length). Static operations over two JSON files in the
-// private data folder, loaded lazily and rewritten whole on every change.
-// Main thread only.
+// language, rest length).
+//
+// A global service created by app/ over the private data folder (tests make
+// their own over a temporary folder). Its two JSON files there,
+// action_tuning.json and action_params_cache.json, load lazily on first use
+// and are rewritten whole (temporary file and rename) on every change. The
+// judge table, the classifications, the band and the texts are pure and
+// static. Main thread only.
+
+#include "runtime/Service.h"
+#include "sensing/TuningResult.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +26,7 @@ namespace tlw {
 
 class TuningHost;
 
-class ActionTuning {
+class ActionTuning : public Service {
 public:
     static constexpr int VERSION = 2;
     static constexpr double STEP_DEG = 5.0;
@@ -28,13 +36,13 @@ public:
     static constexpr int REST_CHOICES[] = { 30, 60, 90 };
     static constexpr const char* HINT_DEFAULT = "從 {E}° 開始算，再做 {D}°（到 {F}°）算一下";
 
-    // When not empty they replace action_tuning.json and
-    // action_params_cache.json of the private data folder (tests).
-    static inline std::filesystem::path path_override;
-    static inline std::filesystem::path cache_override;
+    // `folder` holds the two files; it need not exist until the first write.
+    explicit ActionTuning(std::filesystem::path folder);
+    ActionTuning(const ActionTuning&) = delete;
+    ActionTuning& operator=(const ActionTuning&) = delete;
 
-    static std::filesystem::path store_path();
-    static std::filesystem::path cache_path();
+    std::filesystem::path store_path() const;
+    std::filesystem::path cache_path() const;
 
     // The judge of a game action ("Flying", "arm_curl", ...); "" for touch games and unknown names.
     static std::string zyib_of_action(std::string_view action);
@@ -45,35 +53,42 @@ public:
     static bool coachable(std::string_view judge);
 
     // {"enter": {def, lo, hi, dir, unit}, "delta": {def, lo, hi, unit}} or {}.
-    static nlohmann::json params_for(const std::string& judge, TuningHost* host = nullptr);
+    nlohmann::json params_for(const std::string& judge, TuningHost* host = nullptr);
     static nlohmann::json band(const nlohmann::json& params);
     // {"enter", "delta", "set"}.
-    static nlohmann::json values_for(const std::string& judge, const nlohmann::json& params);
-    static bool save_values(const std::string& judge, double enter_deg, double delta_deg);
-    static bool clear_values(const std::string& judge);
+    nlohmann::json values_for(const std::string& judge, const nlohmann::json& params);
+    bool save_values(const std::string& judge, double enter_deg, double delta_deg);
+    bool clear_values(const std::string& judge);
 
-    static bool hints_on();
-    static bool set_hints_on(bool on);
-    static bool voice_on();
-    static bool set_voice_on(bool on);
-    static std::string lang();
-    static bool set_lang(const std::string& code);
-    static int rest_base_sec();
-    static bool set_rest_base_sec(int seconds);
-    static int next_rest_base_sec();
+    bool hints_on();
+    bool set_hints_on(bool on);
+    bool voice_on();
+    bool set_voice_on(bool on);
+    std::string lang();
+    bool set_lang(const std::string& code);
+    int rest_base_sec();
+    bool set_rest_base_sec(int seconds);
+    int next_rest_base_sec();
 
-    static void reload();
-    static bool clear();
+    // Forgets both loaded files; the next access reads them anew.
+    void reload();
+    bool clear();
 
-    // {"applied", "enter", "delta", "set"}.
-    static nlohmann::json apply(TuningHost* host, const std::string& judge);
+    // Resets the judge on the host, then sends the stored degrees clamped into its band.
+    TuningResult apply(TuningHost* host, const std::string& judge);
     static std::string hint(const std::string& judge, double enter, double delta, int dir, const std::string& unit = "deg");
-    static std::string note(const nlohmann::json& result);
+    static std::string note(const TuningResult& result);
 
 private:
-    static nlohmann::json& store();
-    static nlohmann::json& cache();
-    static bool write_store();
+    nlohmann::json& store();
+    nlohmann::json& cache();
+    bool write_store();
+
+    std::filesystem::path m_folder;
+    nlohmann::json m_store;
+    nlohmann::json m_cache;
+    bool m_store_loaded = false;
+    bool m_cache_loaded = false;
 };
 
 } // namespace tlw

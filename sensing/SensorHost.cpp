@@ -381,27 +381,26 @@ zysb::Record SensorHost::lab_probe(const std::string& judge) const
 
 // --- Bench -------------------------------------------------------------------
 
-std::string SensorHost::bench_start(const nlohmann::json& options)
+Result<void> SensorHost::bench_start(const BenchStart& options)
 {
     if (!m_setup.factory || !m_setup.factory->has_class(CORE_CLASS))
-        return "這個組合沒有託管核心";
+        return make_error("這個組合沒有託管核心");
     stop_core();
     m_phase = Phase::BENCH;
     m_live_announced = false;
     m_core = make_core();
     if (!m_core)
-        return "這個組合沒有託管核心";
+        return make_error("這個組合沒有託管核心");
     for (const char* needed :
         { "set_camera_pick", "set_pose_confidence", "set_pose_masks", "set_replay_pacing", "set_matte_mode" }) {
         if (!m_core->has_operation(needed)) {
             m_core.reset();
-            return strf("核心函式庫太舊，缺 %s（重建 libzysb_gd.so）", needed);
+            return make_error(strf("核心函式庫太舊，缺 %s（重建 libzysb_gd.so）", needed));
         }
     }
-    const auto replay = json_field<std::string>(options, "replay", "");
-    if (!replay.empty()) {
-        m_core->set_replay_dir(replay);
-        m_core->set_replay_pacing(json_field<bool>(options, "realtime", false), json_field<bool>(options, "loop", false));
+    if (!options.replay.empty()) {
+        m_core->set_replay_dir(options.replay);
+        m_core->set_replay_pacing(options.realtime, options.loop);
     }
     if (auto path = model_copy(POSE_MODEL); !path.empty())
         m_core->set_model_path(path);
@@ -412,7 +411,7 @@ std::string SensorHost::bench_start(const nlohmann::json& options)
         if (auto path = model_copy(HANDS_MODEL); !path.empty())
             m_core->set_hands_model_path(path);
 
-    const auto seg = json_field<std::string>(options, "seg", "square");
+    const std::string& seg = options.seg;
     if (seg != "none") {
         std::string path;
         if (seg == "square" || seg == "landscape") {
@@ -428,33 +427,31 @@ std::string SensorHost::bench_start(const nlohmann::json& options)
         }
         if (path.empty()) {
             m_core.reset();
-            return strf("沒有去背模型 %s", seg.c_str());
+            return make_error(strf("沒有去背模型 %s", seg.c_str()));
         }
         m_core->set_matting_model_path(path);
         if (has("set_matting_engine"))
-            m_core->set_matting_engine(json_field(options, "mat_engine", 0), json_field(options, "mat_delegate", 0),
-                json_field(options, "mat_w", 0), json_field(options, "mat_h", 0), json_field(options, "mat_norm", 0));
+            m_core->set_matting_engine(
+                options.mat_engine, options.mat_delegate, options.mat_w, options.mat_h, options.mat_norm);
     }
     if (has("set_pose_delegate"))
-        m_core->set_pose_delegate(json_field<int>(options, "pose_delegate", 0));
-    m_core->set_camera_pick(json_field<int>(options, "camera", 0));
-    m_core->set_pose_confidence(json_field<double>(options, "det", 0.5), json_field<double>(options, "presence", 0.5),
-        json_field<double>(options, "tracking", 0.5));
-    m_core->set_pose_masks(json_field<bool>(options, "pose_masks", false));
-    if (!m_core->start(json_field<int>(options, "max_users", 1), json_field<int>(options, "w", 640),
-            json_field<int>(options, "h", 480), 30, true, "mediapipe")) {
+        m_core->set_pose_delegate(options.pose_delegate);
+    m_core->set_camera_pick(options.camera);
+    m_core->set_pose_confidence(options.det, options.presence, options.tracking);
+    m_core->set_pose_masks(options.pose_masks);
+    if (!m_core->start(options.max_users, options.w, options.h, 30, true, "mediapipe")) {
         const std::string error = m_core->last_error();
         m_core.reset();
-        return strf("核心啟動失敗：%s", error.c_str());
+        return make_error(strf("核心啟動失敗：%s", error.c_str()));
     }
-    bench_set_matte(json_field<int>(options, "matte", 0));
-    set_pose_lite(json_field<bool>(options, "lite", false));
-    set_hands_enabled(json_field<bool>(options, "hands", false));
+    bench_set_matte(options.matte);
+    set_pose_lite(options.lite);
+    set_hands_enabled(options.hands);
     for (const auto& judge : m_core->available_actions())
         m_core->subscribe(judge);
     m_sensor.reconnect();
     m_input.reconnect();
-    return "";
+    return {};
 }
 
 void SensorHost::bench_set_matte(int mode)

@@ -7,7 +7,9 @@
 // dormant and every operation gives its neutral answer. Keeps running while
 // the app is paused. Main thread only.
 
+#include "runtime/Result.h"
 #include "runtime/Service.h"
+#include "sensing/BenchStart.h"
 #include "sensing/TuningHost.h"
 #include "zysb/ZysbLoader.h"
 
@@ -91,9 +93,9 @@ public:
     bool lab_is_subscribed(const std::string& action) const;
     zysb::Record lab_probe(const std::string& judge) const;
 
-    // Bench runs with options of the bench's own (the fields of a bench
-    // options record); "" on success, else what went wrong.
-    std::string bench_start(const nlohmann::json& options);
+    // Stops any core and starts the bench's own one with `options`; the
+    // error says what went wrong.
+    Result<void> bench_start(const BenchStart& options);
     void bench_set_matte(int mode);
     zysb::Record bench_stats() const;
     void bench_stop();

@@ -46,7 +46,7 @@ const std::map<std::string_view, LocalText::Row>& LocalText::table()
 
 std::string LocalText::locale(const TranslationRegistry& registry)
 {
-    return forced_locale.empty() ? registry.locale() : forced_locale;
+    return registry.locale();
 }
 
 int LocalText::lang_index(const TranslationRegistry& registry)

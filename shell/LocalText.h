@@ -5,7 +5,8 @@
 // and the one-line game description. A lookup uses the exact current
 // locale's translations first, then the word table, then the caller's
 // fallback; it never borrows another locale's translation. Static
-// operations; the locale is read afresh on every call.
+// operations without state: the locale is the registry's current one, read
+// afresh on every call.
 
 #include "shell/TranslationRegistry.h"
 
@@ -33,9 +34,6 @@ public:
 
     using Row = std::array<std::string_view, 4>;
     static const std::map<std::string_view, Row>& table();
-
-    // When not empty, it stands in for the current locale.
-    static inline std::string forced_locale;
 
     static std::string locale(const TranslationRegistry& registry);
     static int lang_index(const TranslationRegistry& registry);

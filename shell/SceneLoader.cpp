@@ -30,20 +30,18 @@ public:
 
 SceneLoader& SceneLoader::go(App& tree, const std::string& path, const std::string& title_text, ScreenLoads* loads)
 {
-    static NoScreens none;
     if (!loads)
         loads = tree.service<ScreenRegistry>();
-    if (!loads)
-        loads = &none;
     std::string title = title_text.empty() ? I18n::tr(tree, "boot/loading") : title_text;
-    return tree.layer(LAYER).add<SceneLoader>(path, std::move(title), *loads);
+    return tree.layer(LAYER).add<SceneLoader>(path, std::move(title), loads);
 }
 
-SceneLoader::SceneLoader(std::string target, std::string title, ScreenLoads& loads)
+SceneLoader::SceneLoader(std::string target, std::string title, ScreenLoads* loads)
     : Control("scene_loader")
     , m_target(std::move(target))
     , m_title(std::move(title))
-    , m_loads(loads)
+    , m_no_screens(loads ? nullptr : std::make_unique<NoScreens>())
+    , m_loads(loads ? *loads : *m_no_screens)
 {
     set_pause_mode(PauseMode::KEEP_RUNNING);
     set_pointer_policy(PointerPolicy::STOP);

@@ -20,6 +20,7 @@
 #include "shell/LoadingBar.h"
 #include "shell/ScreenLoads.h"
 
+#include <memory>
 #include <string>
 
 namespace tlw {
@@ -40,7 +41,9 @@ public:
     static SceneLoader& go(App& tree, const std::string& path, const std::string& title_text = "",
         ScreenLoads* loads = nullptr);
 
-    SceneLoader(std::string target, std::string title, ScreenLoads& loads);
+    // Without `loads` the loader has no screens: its request is refused and
+    // nothing can be built, so the time limit ends it.
+    SceneLoader(std::string target, std::string title, ScreenLoads* loads);
 
     const std::string& target() const { return m_target; }
     const std::string& title() const { return m_title; }
@@ -64,6 +67,7 @@ private:
 
     std::string m_target;
     std::string m_title;
+    std::unique_ptr<ScreenLoads> m_no_screens; // stands in when no loads are given
     ScreenLoads& m_loads;
     int m_phase = 0;
     int m_frames_after = 0;

@@ -20,27 +20,6 @@ namespace tlw {
 
 namespace {
 
-struct SkinState {
-    const App* app = nullptr;
-    LifetimeObserver app_alive;
-    std::string root;
-    nlohmann::json files = nlohmann::json::object();
-    bool manifest_loaded = false;
-    std::map<std::string, std::shared_ptr<Texture>> local_cache;
-};
-
-// The state of this App's run, started afresh for a new App.
-SkinState& state_for(App& app)
-{
-    static SkinState state;
-    if (state.app != &app || state.app_alive.expired()) {
-        state = SkinState {};
-        state.app = &app;
-        state.app_alive = app.lifetime().observe();
-    }
-    return state;
-}
-
 std::string normalised(std::string folder)
 {
     std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -56,85 +35,115 @@ std::vector<std::string> candidate_keys(const std::string& category, const std::
     return { category + "/" + name + ".png", category + "/" + name + ".jpg" };
 }
 
-void load_manifest(App& app, SkinState& state)
+} // namespace
+
+UiSkin::UiSkin(App& app)
+    : m_app(app)
+    , m_root(choose_root(app))
 {
-    if (state.manifest_loaded)
-        return;
-    state.manifest_loaded = true;
-    std::string path = UiSkin::root_dir(app) + "/manifest.json";
+}
+
+std::string UiSkin::choose_root(App& app)
+{
+    if (auto* paths = app.service<Paths>(); paths && !paths->data_base.empty())
+        return paths->data_base + "/extracted_ui";
+    if (std::string data = Environment::get("TLW_DATA"); !data.empty())
+        return normalised(data) + "/extracted_ui";
+    std::error_code ec;
+    auto resources = std::filesystem::absolute(AppFolders::resources(), ec);
+    std::string folder = normalised(resources.generic_string());
+    std::string beside = std::filesystem::path(folder).parent_path().generic_string() + "/extracted_ui";
+    return Files::is_folder(beside) ? beside : folder + "/extracted_ui";
+}
+
+// Runs `use` on the App's skin, or on one made for this call when the App has none.
+template<typename F>
+auto UiSkin::with_skin(App& app, F&& use)
+{
+    if (auto* skin = app.service<UiSkin>())
+        return use(*skin);
+    UiSkin once(app);
+    return use(once);
+}
+
+const nlohmann::json& UiSkin::files()
+{
+    if (m_manifest_loaded)
+        return m_files;
+    m_manifest_loaded = true;
+    std::string path = m_root + "/manifest.json";
     auto text = Files::read_text(path);
     if (!text) {
         Log::warn("[UiSkin] missing %s", path.c_str());
-        return;
+        return m_files;
     }
     auto parsed = JsonFile::parse(*text);
     if (parsed && parsed->is_object() && parsed->contains("files") && (*parsed)["files"].is_object())
-        state.files = (*parsed)["files"];
+        m_files = (*parsed)["files"];
+    return m_files;
 }
 
-} // namespace
-
-std::string UiSkin::root_dir(App& app)
+nlohmann::json UiSkin::find_entry(const std::string& category, const std::string& name)
 {
-    SkinState& state = state_for(app);
-    if (!state.root.empty())
-        return state.root;
-    if (auto* paths = app.service<Paths>(); paths && !paths->data_base.empty()) {
-        state.root = paths->data_base + "/extracted_ui";
-    } else if (std::string data = Environment::get("TLW_DATA"); !data.empty()) {
-        state.root = normalised(data) + "/extracted_ui";
-    } else {
-        std::error_code ec;
-        auto resources = std::filesystem::absolute(AppFolders::resources(), ec);
-        std::string folder = normalised(resources.generic_string());
-        std::string beside = std::filesystem::path(folder).parent_path().generic_string() + "/extracted_ui";
-        state.root = Files::is_folder(beside) ? beside : folder + "/extracted_ui";
-    }
-    return state.root;
-}
-
-nlohmann::json UiSkin::entry(App& app, const std::string& category, const std::string& name)
-{
-    SkinState& state = state_for(app);
-    load_manifest(app, state);
+    const nlohmann::json& table = files();
     for (const auto& key : candidate_keys(category, name))
-        if (auto it = state.files.find(key); it != state.files.end() && it->is_object())
+        if (auto it = table.find(key); it != table.end() && it->is_object())
             return *it;
     return nlohmann::json::object();
 }
 
-std::string UiSkin::file_path(App& app, const std::string& category, const std::string& name)
+std::string UiSkin::find_file(const std::string& category, const std::string& name)
 {
-    load_manifest(app, state_for(app));
-    std::string root = root_dir(app);
+    files();
     for (const auto& key : candidate_keys(category, name)) {
-        std::string path = root + "/" + key;
+        std::string path = m_root + "/" + key;
         if (Files::is_file(path))
             return path;
     }
     return "";
 }
 
-std::shared_ptr<Texture> UiSkin::tex(App& app, const std::string& category, const std::string& name)
+std::shared_ptr<Texture> UiSkin::find_tex(const std::string& category, const std::string& name)
 {
-    std::string path = file_path(app, category, name);
+    std::string path = find_file(category, name);
     if (path.empty())
         return nullptr;
-    if (auto* assets = app.service<Assets>())
+    if (auto* assets = m_app.service<Assets>())
         return assets->tex_path(path);
-    SkinState& state = state_for(app);
-    if (auto it = state.local_cache.find(path); it != state.local_cache.end())
+    if (auto it = m_local_cache.find(path); it != m_local_cache.end())
         return it->second;
-    if (!app.canvas())
+    if (!m_app.canvas())
         return nullptr;
     auto image = Image::load(path);
     if (!image)
         return nullptr;
-    auto texture = Texture::from_image(*app.canvas(), *image);
+    auto texture = Texture::from_image(*m_app.canvas(), *image);
     if (!texture)
         return nullptr;
-    state.local_cache[path] = *texture;
+    m_local_cache[path] = *texture;
     return *texture;
+}
+
+std::string UiSkin::root_dir(App& app)
+{
+    if (auto* skin = app.service<UiSkin>())
+        return skin->root();
+    return choose_root(app);
+}
+
+nlohmann::json UiSkin::entry(App& app, const std::string& category, const std::string& name)
+{
+    return with_skin(app, [&](UiSkin& skin) { return skin.find_entry(category, name); });
+}
+
+std::string UiSkin::file_path(App& app, const std::string& category, const std::string& name)
+{
+    return with_skin(app, [&](UiSkin& skin) { return skin.find_file(category, name); });
+}
+
+std::shared_ptr<Texture> UiSkin::tex(App& app, const std::string& category, const std::string& name)
+{
+    return with_skin(app, [&](UiSkin& skin) { return skin.find_tex(category, name); });
 }
 
 NinePatchMargins UiSkin::margins_for(const nlohmann::json& border, Vec2 size)
@@ -168,32 +177,39 @@ NinePatchMargins UiSkin::margins_for(const nlohmann::json& border, Vec2 size)
 
 std::unique_ptr<NinePatch> UiSkin::nine_patch(App& app, const std::string& category, const std::string& name, Vec2 size)
 {
-    auto texture = tex(app, category, name);
-    if (!texture)
-        return nullptr;
-    nlohmann::json record = entry(app, category, name);
-    nlohmann::json border = record.contains("border") ? record["border"] : nlohmann::json::object();
-    auto patch = std::make_unique<NinePatch>(category + "/" + name, texture, margins_for(border, size));
-    patch->set_pointer_policy(PointerPolicy::IGNORE);
-    if (size.x > 0 || size.y > 0)
-        patch->set_size(size);
-    return patch;
+    return with_skin(app, [&](UiSkin& skin) -> std::unique_ptr<NinePatch> {
+        auto texture = skin.find_tex(category, name);
+        if (!texture)
+            return nullptr;
+        nlohmann::json record = skin.find_entry(category, name);
+        nlohmann::json border = record.contains("border") ? record["border"] : nlohmann::json::object();
+        auto patch = std::make_unique<NinePatch>(category + "/" + name, texture, margins_for(border, size));
+        patch->set_pointer_policy(PointerPolicy::IGNORE);
+        if (size.x > 0 || size.y > 0)
+            patch->set_size(size);
+        return patch;
+    });
 }
 
 std::unique_ptr<ImageButton> UiSkin::button(
     App& app, const std::string& category, const std::string& normal_name, const std::string& pressed_name, Vec2 size)
 {
-    auto button = std::make_unique<ImageButton>(normal_name, tex(app, category, normal_name));
-    if (!pressed_name.empty())
-        button->set_pressed_texture(tex(app, category, pressed_name));
-    if (size.x > 0 || size.y > 0)
-        button->set_size(size);
-    return button;
+    return with_skin(app, [&](UiSkin& skin) {
+        auto button = std::make_unique<ImageButton>(normal_name, skin.find_tex(category, normal_name));
+        if (!pressed_name.empty())
+            button->set_pressed_texture(skin.find_tex(category, pressed_name));
+        if (size.x > 0 || size.y > 0)
+            button->set_size(size);
+        return button;
+    });
 }
 
 std::unique_ptr<SwitchButton> UiSkin::switch_button(App& app, bool on, float box)
 {
-    return std::make_unique<SwitchButton>(tex(app, "Button", "SwitchBG"), tex(app, "Button", "SwitchON"), on, box);
+    return with_skin(app, [&](UiSkin& skin) {
+        return std::make_unique<SwitchButton>(
+            skin.find_tex("Button", "SwitchBG"), skin.find_tex("Button", "SwitchON"), on, box);
+    });
 }
 
 Vec2 UiSkin::sprite_size(App& app, const std::string& category, const std::string& name)

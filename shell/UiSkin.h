@@ -4,20 +4,28 @@
 // patch margins and sizes come from the pack's manifest.json ("files": key ->
 // {"border": {x left, y bottom, z right, w top}, "size": [w, h]}).
 //
-// A stateless module of static operations; it keeps a little state per App
-// (one App per process in the product): the root chosen by the first
-// root_dir() call (kept for the run, so Paths must start before any art is
-// looked up), the manifest read at most once, and a texture cache of its own
-// used only when the Assets service is absent. Every lookup costs at most two
-// file-existence tests. Main thread only.
+// A global service created by app/ right after Paths. It chooses the root
+// once, when it is created (Paths' content base, else TLW_DATA, else beside
+// or inside the packaged resources), reads the manifest at most once, at the
+// first lookup that needs it, and keeps a texture cache of its own that is
+// used only while the Assets service is absent. Every lookup costs at most
+// two file-existence tests.
+//
+// Callers use the static operations with their App; they read the App's
+// UiSkin. An App without the service (a test's that does not add one) gets
+// a skin made for that one call: the same root rule and the same answers,
+// but nothing is kept (the root is chosen again, the manifest read again and
+// every picture decoded again). Main thread only.
 
 #include "runtime/ImageButton.h"
 #include "runtime/NinePatch.h"
+#include "runtime/Service.h"
 #include "runtime/Texture.h"
 #include "shell/SwitchButton.h"
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,8 +33,12 @@ namespace tlw {
 
 class App;
 
-class UiSkin {
+class UiSkin : public Service {
 public:
+    explicit UiSkin(App& app);
+    UiSkin(const UiSkin&) = delete;
+    UiSkin& operator=(const UiSkin&) = delete;
+
     // The UI art root: absolute, no trailing slash, never empty.
     static std::string root_dir(App& app);
     // The manifest entry of the first candidate key it holds; {} when none.
@@ -49,6 +61,24 @@ public:
 
     // The margins a nine-patch of `size` gets from a "border" record (whole pixels).
     static NinePatchMargins margins_for(const nlohmann::json& border, Vec2 size);
+
+    const std::string& root() const { return m_root; }
+
+private:
+    static std::string choose_root(App& app);
+    template<typename F>
+    static auto with_skin(App& app, F&& use);
+
+    const nlohmann::json& files();
+    nlohmann::json find_entry(const std::string& category, const std::string& name);
+    std::string find_file(const std::string& category, const std::string& name);
+    std::shared_ptr<Texture> find_tex(const std::string& category, const std::string& name);
+
+    App& m_app;
+    std::string m_root;
+    nlohmann::json m_files = nlohmann::json::object();
+    bool m_manifest_loaded = false;
+    std::map<std::string, std::shared_ptr<Texture>> m_local_cache;
 };
 
 } // namespace tlw

@@ -4,11 +4,13 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "runtime/App.h"
+#include "sensing/ActionTuning.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
 #include "shell/I18n.h"
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/UiSkin.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
@@ -64,6 +66,27 @@ TEST(Startup, TheShellServicesStartInOrderAndTestModeEndsOnTheGameRoomPlaceholde
         EXPECT_TRUE(h.app().is_quitting());
         EXPECT_EQ(h.app().exit_code(), 0);
         EXPECT_TRUE(Files::is_file(dir / "content" / "shots" / "gameroom.png"));
+    }
+    Environment::unset("TLW_DATA");
+    Environment::unset("TLW_PRIVATE_DATA");
+}
+
+TEST(Startup, ActionTuningAndUiSkinAreServicesAndTheStoredLanguageReachesI18n)
+{
+    TempDir dir;
+    Environment::set("TLW_DATA", (dir / "content").string());
+    Environment::set("TLW_PRIVATE_DATA", (dir / "private").string());
+    ASSERT_TRUE(Files::make_folders(dir / "private"));
+    ASSERT_TRUE(Files::write_text(dir / "private" / "action_tuning.json", R"({"lang": "en"})"));
+    {
+        AppHarness h;
+        add_shell_services(h.app(), {});
+        auto* tuning = h.app().service<ActionTuning>();
+        ASSERT_NE(tuning, nullptr);
+        EXPECT_EQ(tuning->store_path(), dir / "private" / "action_tuning.json");
+        EXPECT_EQ(h.app().service<I18n>()->locale(), "en");
+        ASSERT_NE(h.app().service<UiSkin>(), nullptr);
+        EXPECT_EQ(UiSkin::root_dir(h.app()), h.app().service<Paths>()->data_base + "/extracted_ui");
     }
     Environment::unset("TLW_DATA");
     Environment::unset("TLW_PRIVATE_DATA");

@@ -55,3 +55,21 @@ TEST(BenchOptions, AbsentFieldsTakeTheirDefaultsAndTheRecordRoundTrips)
     auto again = BenchOptions::from_record(options.to_record());
     EXPECT_EQ(again.to_record(), options.to_record());
 }
+
+TEST(BenchOptions, TheHostsPartIsReadFromTheRecordWithTheHostsDefaults)
+{
+    EXPECT_EQ(static_cast<const BenchStart&>(BenchOptions {}), BenchStart {});
+    auto options = BenchOptions::from_record({ { "name", "r1" }, { "replay", "/r" }, { "realtime", true },
+        { "seg", "none" }, { "det", 0.7 }, { "h", 720 }, { "lite", true }, { "seconds", 12.5 } });
+    const BenchStart& start = options;
+    BenchStart expected;
+    expected.replay = "/r";
+    expected.realtime = true;
+    expected.seg = "none";
+    expected.det = 0.7;
+    expected.h = 720;
+    expected.lite = true;
+    EXPECT_EQ(start, expected);
+    EXPECT_EQ(options.name, "r1");
+    EXPECT_DOUBLE_EQ(options.seconds, 12.5);
+}

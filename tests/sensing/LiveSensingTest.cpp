@@ -309,9 +309,14 @@ TEST_F(HostedCore, TwelveBenchStartsInARowEachBecomeActiveWithTheirPlayers)
     const int players[] = { 1, 3, 2, 3, 1, 2, 3, 3, 1, 2, 1, 3 };
     int round = 0;
     for (int count : players) {
-        nlohmann::json options = { { "replay", replay }, { "loop", true }, { "realtime", true },
-            { "max_users", count }, { "matte", round % 2 == 0 ? -1 : 1 } };
-        ASSERT_EQ(host.bench_start(options), "") << "round " << round;
+        BenchStart options;
+        options.replay = replay;
+        options.realtime = true;
+        options.loop = true;
+        options.max_users = count;
+        options.matte = round % 2 == 0 ? -1 : 1;
+        const Result<void> started = host.bench_start(options);
+        ASSERT_TRUE(started.ok()) << "round " << round << ": " << started.error();
         EXPECT_TRUE(step_until([&] { return sensor->is_active() && sensor->max_users() == count; }, 3.0))
             << "round " << round << " with " << count << " players";
         ++round;

@@ -87,6 +87,20 @@ struct HostRig {
     }
 };
 
+BenchStart with_seg(const std::string& seg)
+{
+    BenchStart options;
+    options.seg = seg;
+    return options;
+}
+
+// The bench start's error text, "" when it started.
+std::string bench_error(SensorHost& host, const BenchStart& options)
+{
+    const Result<void> started = host.bench_start(options);
+    return started ? "" : started.error();
+}
+
 } // namespace
 
 TEST(SensorHost, WithoutTheCoreClassItIsDormantAndNeutral)
@@ -105,7 +119,7 @@ TEST(SensorHost, WithoutTheCoreClassItIsDormantAndNeutral)
     EXPECT_FALSE(host.set_action_param("squat", "enter", 10));
     EXPECT_EQ(host.stop_skeleton_recording(), "");
     EXPECT_EQ(host.compress_skeleton_csv("/tmp/x.csv"), "");
-    EXPECT_EQ(host.bench_start(nlohmann::json::object()), "這個組合沒有託管核心");
+    EXPECT_EQ(bench_error(host, {}), "這個組合沒有託管核心");
     EXPECT_FALSE(rig.gs.live);
 }
 
@@ -308,8 +322,12 @@ TEST(SensorHost, BenchStartsItsOwnCoreAndReconnectsTheReaders)
     rig.frame();
     const int opens = rig.live.open_calls;
 
-    nlohmann::json options = { { "replay", "/bench/replays/a" }, { "max_users", 3 }, { "matte", -1 }, { "seg", "none" } };
-    EXPECT_EQ(host.bench_start(options), "");
+    BenchStart options;
+    options.replay = "/bench/replays/a";
+    options.max_users = 3;
+    options.matte = -1;
+    options.seg = "none";
+    EXPECT_TRUE(host.bench_start(options).ok());
     EXPECT_EQ(host.phase(), Phase::BENCH);
     EXPECT_EQ(rig.core.players, 3);
     EXPECT_EQ(rig.core.replay_dir, "/bench/replays/a");
@@ -346,14 +364,14 @@ TEST(SensorHost, BenchRefusesAnOldLibraryAndAMissingMattingModel)
     HostRig rig;
     auto& host = rig.make_host();
     rig.core.missing = { "set_pose_masks" };
-    EXPECT_EQ(host.bench_start(nlohmann::json::object()), "核心函式庫太舊，缺 set_pose_masks（重建 libzysb_gd.so）");
+    EXPECT_EQ(bench_error(host, {}), "核心函式庫太舊，缺 set_pose_masks（重建 libzysb_gd.so）");
     rig.core.missing.clear();
-    EXPECT_EQ(host.bench_start({ { "seg", "/nowhere/model.tflite" } }), "沒有去背模型 /nowhere/model.tflite");
+    EXPECT_EQ(bench_error(host, with_seg("/nowhere/model.tflite")), "沒有去背模型 /nowhere/model.tflite");
     // "square" is the library's own matting from the replay's matte frames.
-    EXPECT_EQ(host.bench_start({ { "seg", "square" } }), "");
+    EXPECT_EQ(bench_error(host, with_seg("square")), "");
     EXPECT_EQ(rig.core.matting_path, "square");
     rig.core.start_result = false;
     rig.core.error = "no replay";
-    EXPECT_EQ(host.bench_start(nlohmann::json::object()), "核心啟動失敗：no replay");
+    EXPECT_EQ(bench_error(host, {}), "核心啟動失敗：no replay");
     EXPECT_FALSE(host.has_core());
 }

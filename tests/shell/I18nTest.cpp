@@ -144,7 +144,6 @@ TEST(I18n, ThePackagedTableHoldsTheShellsKeysInItsFourLanguages)
 
 class LocalTextTest : public ::testing::Test {
 protected:
-    void TearDown() override { LocalText::forced_locale.clear(); }
     TempDir dir;
 };
 
@@ -181,7 +180,7 @@ TEST_F(LocalTextTest, TheTableOutranksTheWordsButNeverLendsAnotherLocale)
     i18n.apply_lang("ja"); // no ja table at all: the word table, not English
     EXPECT_EQ(LocalText::text(reg, "setting/advanced"), "詳細設定");
     EXPECT_EQ(LocalText::i2(reg, "boot/loading"), "");
-    LocalText::forced_locale = "en";
+    i18n.apply_lang("en"); // the locale is the service's, read afresh on every call
     EXPECT_EQ(LocalText::locale(reg), "en");
     EXPECT_EQ(LocalText::text(reg, "setting/advanced"), "Expert");
 }

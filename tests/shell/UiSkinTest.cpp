@@ -23,6 +23,7 @@ protected:
         setup.tlw_data = m_dir.path().generic_string();
         setup.private_data = m_dir / "private";
         m_h.app().add_service<Paths>(setup);
+        m_h.app().add_service<UiSkin>(m_h.app());
         root = m_dir.path().generic_string() + "/extracted_ui";
         picture("Button/SwitchBG.png");
         picture("Button/SwitchON.png");
@@ -148,6 +149,7 @@ TEST(UiSkinRoot, WithoutPathsTheRootComesFromTlwDataAndHoldsForTheRun)
 {
     EnvGuard env("TLW_DATA", "C:\\art\\base\\");
     AppHarness h;
+    h.app().add_service<UiSkin>(h.app());
     LogCapture log;
     EXPECT_EQ(UiSkin::root_dir(h.app()), "C:/art/base/extracted_ui");
     EXPECT_EQ(UiSkin::tex(h.app(), "Button", "X"), nullptr);
@@ -156,6 +158,45 @@ TEST(UiSkinRoot, WithoutPathsTheRootComesFromTlwDataAndHoldsForTheRun)
     setup.tlw_data = "/elsewhere";
     h.app().add_service<Paths>(setup);
     EXPECT_EQ(UiSkin::root_dir(h.app()), "C:/art/base/extracted_ui");
+}
+
+TEST_F(UiSkinTest, TwoAppsKeepTheirOwnSkins)
+{
+    TempDir other_dir;
+    AppHarness other;
+    PathsSetup setup;
+    setup.tlw_data = other_dir.path().generic_string();
+    setup.private_data = other_dir / "private";
+    other.app().add_service<Paths>(setup);
+    other.app().add_service<UiSkin>(other.app());
+    EXPECT_EQ(UiSkin::root_dir(app()), root);
+    EXPECT_EQ(UiSkin::root_dir(other.app()), other_dir.path().generic_string() + "/extracted_ui");
+    EXPECT_NE(UiSkin::tex(app(), "Button", "Exit_orange"), nullptr);
+    EXPECT_EQ(UiSkin::tex(other.app(), "Button", "Exit_orange"), nullptr);
+}
+
+TEST(UiSkinAbsent, AnAppWithoutTheServiceGetsTheSameAnswersButNothingIsKept)
+{
+    TempDir dir;
+    AppHarness h;
+    PathsSetup setup;
+    setup.tlw_data = dir.path().generic_string();
+    setup.private_data = dir / "private";
+    h.app().add_service<Paths>(setup);
+    const std::string root = dir.path().generic_string() + "/extracted_ui";
+    ASSERT_TRUE(Files::make_folders(root + "/Button"));
+    ASSERT_TRUE(Image(8, 8, { 0, 128, 255, 255 }).save_png(root + "/Button/Exit_orange.png"));
+
+    LogCapture log;
+    EXPECT_EQ(UiSkin::root_dir(h.app()), root);
+    EXPECT_EQ(UiSkin::file_path(h.app(), "Button", "Exit_orange"), root + "/Button/Exit_orange.png");
+    auto first = UiSkin::tex(h.app(), "Button", "Exit_orange");
+    auto second = UiSkin::tex(h.app(), "Button", "Exit_orange");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second); // decoded afresh: no cache outlives the call
+    // The manifest is looked for on every lookup, not once.
+    EXPECT_EQ(log.count("[UiSkin] missing " + root + "/manifest.json"), 3u);
 }
 
 } // namespace tlw::test
