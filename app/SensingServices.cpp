@@ -10,6 +10,7 @@
 #include "runtime/Log.h"
 #include "sensing/SensorHost.h"
 #include "shell/GS.h"
+#include "shell/Paths.h"
 #include "zysb/ZysbLoader.h"
 
 namespace tlw {
@@ -34,6 +35,8 @@ void add_sensing_services(App& app, GS& gs)
     setup.factory = factory;
     setup.private_data = AppFolders::private_data();
     setup.resources = AppFolders::resources();
+    if (const auto* paths = app.service<Paths>(); paths && !paths->data_base.empty())
+        setup.content_base = paths->data_base;
     setup.max_players = [] { return PrescriptionStore::max_players(); };
     setup.camera_granted = [] { return CameraPermission::granted(); };
     setup.request_camera = [] { CameraPermission::request(); };

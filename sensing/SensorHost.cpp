@@ -32,6 +32,16 @@ std::string trimmed(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
+// The first line of a text file, trimmed; "" when missing or empty.
+std::string first_line(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line))
+        return "";
+    return trimmed(line);
+}
+
 // The activity key as one safe file-name component: separators, "..", and
 // control characters become "_", so the recording stays inside its folder.
 std::string safe_file_name(const std::string& key)
@@ -160,13 +170,18 @@ void SensorHost::watch_statistics(double dt)
     m_stall = 0;
 }
 
+// The user's own replay_dir.txt in the private data folder comes first; else
+// the content base's, whose path is relative to the content base.
 std::string SensorHost::replay_folder() const
 {
-    std::ifstream in(m_setup.private_data / "replay_dir.txt");
-    std::string line;
-    if (!in || !std::getline(in, line))
+    if (auto own = first_line(m_setup.private_data / "replay_dir.txt"); !own.empty())
+        return own;
+    if (m_setup.content_base.empty())
         return "";
-    return trimmed(line);
+    const std::string demo = first_line(m_setup.content_base / "replay_dir.txt");
+    if (demo.empty())
+        return "";
+    return (m_setup.content_base / demo).lexically_normal().string();
 }
 
 std::string SensorHost::model_copy(const std::string& name) const

@@ -31,6 +31,9 @@ struct SensorHostSetup {
     std::optional<zysb::ZysbFactory> factory; // the loaded library, or nothing
     std::filesystem::path private_data;       // where model copies, replay_dir.txt and raw_skeleton live
     std::filesystem::path resources;          // the packaged resources (models/)
+    // The content base; the bundled demo one ships a replay_dir.txt naming its
+    // demo camera-replay folder. Empty for none.
+    std::filesystem::path content_base;
     std::function<int()> max_players;         // 1..3; 1 when unset
     std::function<bool()> camera_granted;     // granted when unset
     std::function<void()> request_camera;

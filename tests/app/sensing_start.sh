@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Starts `trillowen test` on a fresh private data folder whose replay_dir.txt
-# names a camera-replay folder, and checks what the sensing host says:
-#   hosted    the hosted core goes live within 5 s
+# Starts `trillowen test` on a fresh private data folder and checks what the
+# sensing host says:
+#   hosted    the private replay_dir.txt names REPLAY_FOLDER, which wins over
+#             the bundled demo's: the hosted core goes live on it within 5 s
+#   bundled   no private replay_dir.txt: the core goes live within 5 s on the
+#             demo folder the bundled content base names (REPLAY_FOLDER, as
+#             resolved in the content base beside the executable)
 #   external  with zysb-sensord already writing, the host stands back
 # Usage: sensing_start.sh MODE TRILLOWEN SENSORD REPLAY_FOLDER
 set -uo pipefail
@@ -11,7 +15,9 @@ trap 'kill $sensord_pid 2>/dev/null; rm -rf "$work"' EXIT
 sensord_pid=
 export TLW_PRIVATE_DATA="$work/private" ZYSB_CHANNEL_PREFIX="app_${mode}_$$_"
 mkdir -p "$TLW_PRIVATE_DATA"
-echo "$replay" > "$TLW_PRIVATE_DATA/replay_dir.txt"
+if [[ $mode != bundled ]]; then
+    echo "$replay" > "$TLW_PRIVATE_DATA/replay_dir.txt"
+fi
 
 if [[ $mode == external ]]; then
     "$sensord" "$replay" > "$work/sensord.log" 2>&1 &
@@ -35,7 +41,11 @@ cat "$work/app.log"
 [[ $code == 0 ]] || { echo "FAIL: exit code $code"; exit 1; }
 
 case $mode in
-hosted)
+hosted|bundled)
+    grep -qxF "I [SensorHost] REPLAY 覆寫：$replay" "$work/app.log" || { echo "FAIL: not playing $replay"; exit 1; }
+    if [[ $mode == bundled && -e $TLW_PRIVATE_DATA/replay_dir.txt ]]; then
+        echo "FAIL: replay_dir.txt was written into the private data"; exit 1
+    fi
     grep -q "\[SensorHost\] Sensor 已連上託管核心 → GS.live = true" "$work/app.log" || { echo "FAIL: never went live"; exit 1; }
     [[ -n $seen_at && $seen_at -le 5000 ]] || { echo "FAIL: live after ${seen_at:-never} ms"; exit 1; }
     echo "live after $seen_at ms"

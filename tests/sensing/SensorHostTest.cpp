@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 using namespace tlw;
 using namespace tlw::test;
@@ -41,6 +42,7 @@ struct HostRig {
     int requests = 0;
     int players = 2;
     bool external = false; // an outside writer holds the channel
+    std::filesystem::path content_base; // none unless a test sets one
 
     explicit HostRig(bool with_core = true)
     {
@@ -59,6 +61,7 @@ struct HostRig {
         setup.factory = library.factory();
         setup.private_data = folder / "private";
         setup.resources = folder / "resources";
+        setup.content_base = content_base;
         setup.max_players = [this] { return players; };
         setup.camera_granted = [this] { return granted; };
         setup.request_camera = [this] { ++requests; };
@@ -165,6 +168,52 @@ TEST(SensorHost, StartsAfterTheExternalWaitAndAnnouncesLiveOnce)
     EXPECT_EQ(log.count("[SensorHost] Sensor 已連上託管核心 → GS.live = true"), 1u);
     rig.run(2);
     EXPECT_EQ(log.count("[SensorHost] Sensor 已連上託管核心 → GS.live = true"), 1u);
+}
+
+TEST(SensorHost, TheUsersReplayDirWinsOverTheContentBasesDemoFolder)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> own;  // the private replay_dir.txt
+        bool content_base;               // whether there is a content base
+        std::optional<std::string> demo; // the content base's replay_dir.txt
+        std::string expected;            // "@" stands for the temporary folder
+    };
+    const Case cases[] = {
+        { "the demo folder, relative to the base", std::nullopt, true, "camera_replays/one_person\n",
+            "@/content/camera_replays/one_person" },
+        { "a relative path leaving the base", std::nullopt, true, " ../shared/one \r\n", "@/shared/one" },
+        { "an absolute demo path", std::nullopt, true, "/demo/replays/one\n", "/demo/replays/one" },
+        { "the user's own file wins", "/mine/replay\n", true, "camera_replays/one_person\n", "/mine/replay" },
+        { "an empty own file names nothing", "\n", true, "camera_replays/one_person\n",
+            "@/content/camera_replays/one_person" },
+        { "no content base", std::nullopt, false, std::nullopt, "" },
+        { "a base without the file", std::nullopt, true, std::nullopt, "" },
+        { "an empty demo file", std::nullopt, true, " \n", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostRig rig;
+        const std::string root = rig.folder.path().string();
+        std::filesystem::create_directories(rig.folder / "content");
+        if (c.content_base)
+            rig.content_base = rig.folder / "content";
+        if (c.own)
+            write_file(rig.folder / "private" / "replay_dir.txt", *c.own);
+        if (c.demo)
+            write_file(rig.folder / "content" / "replay_dir.txt", *c.demo);
+        LogCapture log;
+        auto& host = rig.make_host();
+        rig.run(2.2);
+        ASSERT_EQ(host.phase(), Phase::RUNNING);
+        std::string expected = c.expected;
+        if (expected.starts_with("@"))
+            expected = root + expected.substr(1);
+        EXPECT_EQ(rig.core.replay_dir, expected);
+        EXPECT_EQ(log.contains("[SensorHost] REPLAY 覆寫：" + expected), !expected.empty());
+        // The content base's choice is read, never copied into the private data.
+        EXPECT_EQ(std::filesystem::exists(rig.folder / "private" / "replay_dir.txt"), c.own.has_value());
+    }
 }
 
 TEST(SensorHost, PlayersAreClampedAndAFailedStartIsFinal)
