@@ -44,9 +44,12 @@ public:
     std::filesystem::path store_path() const;
     std::filesystem::path cache_path() const;
 
-    // The judge of a game action ("Flying", "arm_curl", ...); "" for touch games and unknown names.
+    // The name of the judge that counts a game action ("Flying", "arm_curl",
+    // ... give "flying_v3", "arm_curl_v3"); "" for touch games and unknown
+    // names. Not a reader: "zyib" in the name is the action-event channel,
+    // whose events carry this judge name.
     static std::string zyib_of_action(std::string_view action);
-    // The judge of a taxonomy action (a code, a numeric text or a name).
+    // The judge name of a taxonomy action (a code, a numeric text or a name).
     static std::string zyib_of_act(const nlohmann::json& act);
     static bool is_wheel(std::string_view judge);
     static bool tunable(std::string_view judge);
