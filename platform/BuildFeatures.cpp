@@ -8,18 +8,18 @@
 
 namespace tlw {
 
-std::vector<std::string> BuildFeatures::list()
+std::vector<std::string> BuildFeatures::list() { return parse(TLW_BUILD_FEATURE_LIST); }
+
+std::vector<std::string> BuildFeatures::parse(std::string_view text)
 {
-    // The configured features, separated by commas or semicolons.
     std::vector<std::string> features;
-    std::string_view text = TLW_BUILD_FEATURE_LIST;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of(",;", start);
         if (end == std::string_view::npos)
             end = text.size();
         std::string feature(text.substr(start, end - start));
-        if (!feature.empty() && feature != DEVELOPMENT_ENVIRONMENT)
+        if (!feature.empty())
             features.push_back(std::move(feature));
         start = end + 1;
     }

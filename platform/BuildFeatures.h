@@ -1,8 +1,9 @@
 #pragma once
 // BuildFeatures: the named features this build was made with, chosen when
 // the build is configured (the CMake cache entry TLW_BUILD_FEATURES, e.g.
-// "vazudiziv" for the laboratory build). No build of ours carries the
-// development-environment feature: it exists so that callers can ask.
+// "vazudiziv" for the laboratory build). The development-environment
+// feature selects the developer folder layout on any system; no build of ours
+// carries it unless it is configured with it (the default list is empty).
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ public:
 
     static bool has(std::string_view feature);
     static std::vector<std::string> list();
+    // Features separated by commas or semicolons, empty ones left out.
+    static std::vector<std::string> parse(std::string_view text);
 };
 
 } // namespace tlw

@@ -1,6 +1,7 @@
 #include "runtime/FontLocation.h"
 
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 namespace tlw {
@@ -29,26 +30,30 @@ constexpr const char* SYSTEM_FOLDERS[] = {
 
 } // namespace
 
-std::optional<FontFile> locate_font(BuiltinFont font, const std::vector<std::string>& folders)
+std::vector<FontFile> font_candidates(BuiltinFont font, const std::vector<std::string>& folders)
 {
     std::vector<std::string> search = folders;
     for (const char* system : SYSTEM_FOLDERS)
         search.emplace_back(system);
-    for (const auto& folder : search) {
-        auto try_files = [&](const auto& files) -> std::optional<FontFile> {
-            for (const Candidate& c : files) {
-                std::filesystem::path path = std::filesystem::path(folder) / c.name;
-                std::error_code ec;
-                if (std::filesystem::is_regular_file(path, ec))
-                    return FontFile { path.string(), c.face };
-            }
-            return std::nullopt;
-        };
-        auto found = font == BuiltinFont::MAIN ? try_files(MAIN_FILES) : try_files(THAI_FILES);
-        if (found)
-            return found;
-    }
-    return std::nullopt;
+    std::span<const Candidate> files = font == BuiltinFont::MAIN ? std::span<const Candidate>(MAIN_FILES)
+                                                                 : std::span<const Candidate>(THAI_FILES);
+    std::vector<FontFile> found;
+    for (const auto& folder : search)
+        for (const Candidate& c : files) {
+            std::filesystem::path path = std::filesystem::path(folder) / c.name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(path, ec))
+                found.push_back(FontFile { path.string(), c.face });
+        }
+    return found;
+}
+
+std::optional<FontFile> locate_font(BuiltinFont font, const std::vector<std::string>& folders)
+{
+    auto found = font_candidates(font, folders);
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
 }
 
 } // namespace tlw

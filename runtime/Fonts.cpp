@@ -37,11 +37,29 @@ std::optional<FontFile> Fonts::builtin(BuiltinFont which)
 {
     auto it = m_builtin.find(which);
     if (it == m_builtin.end()) {
-        it = m_builtin.emplace(which, locate_font(which, m_folders)).first;
-        if (!it->second)
+        // The first file that the engine opens: a damaged copy in the packaged
+        // folder gives way to the system's.
+        std::optional<FontFile> chosen;
+        for (const FontFile& file : font_candidates(which, m_folders)) {
+            if (TTF_Font* probe = m_ttf_ready ? open_file(file, PROBE_SIZE) : nullptr) {
+                TTF_CloseFont(probe);
+                chosen = file;
+                break;
+            }
+        }
+        it = m_builtin.emplace(which, chosen).first;
+        if (!chosen)
             Log::error("[Fonts] no %s font found", which == BuiltinFont::MAIN ? "main" : "Thai");
     }
     return it->second;
+}
+
+TTF_Font* Fonts::open_file(const FontFile& file, int size)
+{
+    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.face);
+    if (!font && m_failed.insert(file.path).second)
+        Log::warn("[Fonts] %s could not be opened: %s", file.path.c_str(), TTF_GetError());
+    return font;
 }
 
 TTF_Font* Fonts::font(const FontFace& face, FontScript script, int size, int outline)
@@ -79,10 +97,11 @@ TTF_Font* Fonts::open(const FontFace& face, FontScript script, int size, int out
     } else {
         file = FontFile { face.file, face.index };
     }
-    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.face);
+    TTF_Font* font = open_file(file, size);
     if (!font) {
-        if (m_failed.insert(file.path).second)
-            Log::error("[Fonts] %s could not be opened: %s", file.path.c_str(), TTF_GetError());
+        // A named face that does not open gives way to the main face.
+        if (script == FontScript::MAIN && !face.is_main())
+            return this->font(FontFace {}, FontScript::MAIN, size, outline);
         return nullptr;
     }
     if (script == FontScript::THAI)

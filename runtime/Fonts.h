@@ -4,7 +4,9 @@
 // another file; Thai text goes through Noto Sans Thai, our fallback (SDL_ttf
 // has no fallback chain). Fonts are opened on first use, kept until the
 // Fonts object goes, and used on the main thread only. A file that cannot be
-// opened is logged once and gives null (text in it is not drawn).
+// opened is logged once as a warning; a named face then gives way to the main
+// face, and the main and Thai faces to the next file of theirs that opens
+// (the system's copy after a damaged packaged one). Null only when none opens.
 
 #include "runtime/FontLocation.h"
 
@@ -50,7 +52,11 @@ public:
     size_t open_count() const { return m_fonts.size(); }
 
 private:
+    static constexpr int PROBE_SIZE = 16;
+
     TTF_Font* open(const FontFace& face, FontScript script, int size, int outline);
+    // The file's face at `size`, or null with one warning per file.
+    TTF_Font* open_file(const FontFile& file, int size);
     std::optional<FontFile> builtin(BuiltinFont which);
 
     using Key = std::tuple<FontFace, FontScript, int, int>;

@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <stb_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -37,13 +39,55 @@ Result<Image> Image::from_surface(SDL_Surface* surface)
     return image;
 }
 
+namespace {
+
+constexpr uint8_t PNG_SIGNATURE[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+
+bool is_png(std::span<const uint8_t> bytes)
+{
+    return bytes.size() >= sizeof PNG_SIGNATURE && std::equal(std::begin(PNG_SIGNATURE), std::end(PNG_SIGNATURE), bytes.begin());
+}
+
+// PNG goes through stb_image, which reports a damaged file as a value and
+// prints nothing (libpng under SDL_image prints its own lines on stderr).
+// Other formats (JPEG) go through SDL_image.
+Result<Image> decode(std::span<const uint8_t> bytes)
+{
+    if (bytes.size() > static_cast<size_t>(INT_MAX))
+        return make_error("the image data is too large");
+    if (is_png(bytes)) {
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+        if (!pixels)
+            return make_error(strf("PNG data could not be decoded: %s", stbi_failure_reason()));
+        Image image(width, height);
+        std::memcpy(image.data(), pixels, static_cast<size_t>(image.pitch()) * static_cast<size_t>(height));
+        stbi_image_free(pixels);
+        return image;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw)
+        return make_error(strf("image data unreadable: %s", SDL_GetError()));
+    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    if (!surface)
+        return make_error(strf("image data could not be decoded: %s", IMG_GetError()));
+    auto image = Image::from_surface(surface);
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+} // namespace
+
 Result<Image> Image::load(const std::string& path)
 {
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface)
-        return make_error(strf("%s could not be read: %s", path.c_str(), IMG_GetError()));
-    auto image = from_surface(surface);
-    SDL_FreeSurface(surface);
+    size_t size = 0;
+    void* bytes = SDL_LoadFile(path.c_str(), &size);
+    if (!bytes)
+        return make_error(strf("%s could not be read: %s", path.c_str(), SDL_GetError()));
+    auto image = size ? decode({ static_cast<const uint8_t*>(bytes), size }) : Result<Image>(make_error("no image data"));
+    SDL_free(bytes);
+    if (!image.ok())
+        return make_error(strf("%s could not be read: %s", path.c_str(), image.error().c_str()));
     return image;
 }
 
@@ -51,15 +95,7 @@ Result<Image> Image::load_from_bytes(std::span<const uint8_t> bytes)
 {
     if (bytes.empty())
         return make_error("no image data");
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw)
-        return make_error(strf("image data unreadable: %s", SDL_GetError()));
-    SDL_Surface* surface = IMG_Load_RW(rw, 1);
-    if (!surface)
-        return make_error(strf("image data could not be decoded: %s", IMG_GetError()));
-    auto image = from_surface(surface);
-    SDL_FreeSurface(surface);
-    return image;
+    return decode(bytes);
 }
 
 Result<void> Image::save_png(const std::string& path) const { return save(path, false, 0); }

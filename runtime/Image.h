@@ -1,7 +1,8 @@
 #pragma once
 // Image: pixels in memory, 8-bit RGBA (straight alpha), row by row with no
-// padding. Plain data that any thread may use; loading and saving go through
-// SDL_image (PNG and JPEG), the rest is ours. Out-of-range reads give a
+// padding. Plain data that any thread may use; PNG decodes through stb_image
+// (silent, faults as values), JPEG decoding and all saving go through
+// SDL_image, the rest is ours. Out-of-range reads give a
 // transparent pixel and out-of-range writes are ignored; operations that make
 // a new image never fail.
 

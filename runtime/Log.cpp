@@ -45,13 +45,15 @@ LogState& state()
     return s;
 }
 
-const char* level_prefix(LogLevel level)
+// The level follows the message, so that every line begins with its tag;
+// information lines carry no mark.
+const char* level_suffix(LogLevel level)
 {
     switch (level) {
-    case LogLevel::DEBUG: return "D ";
-    case LogLevel::INFO: return "I ";
-    case LogLevel::WARN: return "W ";
-    case LogLevel::ERR: return "E ";
+    case LogLevel::DEBUG: return " (debug)";
+    case LogLevel::INFO: return "";
+    case LogLevel::WARN: return " (warning)";
+    case LogLevel::ERR: return " (error)";
     }
     return "";
 }
@@ -65,7 +67,7 @@ void Log::write(LogLevel level, std::string_view line)
     if (level < s.min_level)
         return;
     if (s.stderr_enabled) {
-        std::fprintf(stderr, "%s%.*s\n", level_prefix(level), static_cast<int>(line.size()), line.data());
+        std::fprintf(stderr, "%.*s%s\n", static_cast<int>(line.size()), line.data(), level_suffix(level));
         std::fflush(stderr);
     }
     for (auto& [id, sink] : s.sinks)

@@ -2,6 +2,8 @@
 // Log: the one log of the process. Lines go to every sink (stderr by default);
 // each line begins with its component's bracketed tag, written by the caller:
 //   Log::info("[SensorHost] core started");
+// On stderr the level follows the line: " (warning)", " (error)" or
+// " (debug)"; information lines carry no mark. Sinks get the line as written.
 // Thread-safe: worker threads may log. A sink runs under the log's lock, so it
 // must not log itself.
 

@@ -34,6 +34,7 @@ FontFace Assets::theme_font(const std::filesystem::path& resources)
 {
     // The packaged single-face file when there is one, else the collection
     // the build serves under fonts/ (its face 3 is the Traditional Chinese design).
+    // Chosen by name: a file that does not open gives way in Fonts to the system's copy.
     std::filesystem::path single = resources / "fonts" / "NotoSansCJKtc-Regular.otf";
     if (Files::is_file(single))
         return FontFace { single.string(), 0 };

@@ -38,8 +38,11 @@ DownloadScreen::DownloadScreen(App& app)
 
     if (auto spinner = DirectArt::load(app, root + "Sprite/loading.png")) {
         m_spinner = &add<ImageRect>("spinner", spinner);
-        m_spinner->set_rect({ (W - 150) / 2, 360, 150, 150 });
+        // A square of 150 turning about its centre: the pivot is the square's
+        // middle, and the position is where that middle lies.
+        m_spinner->set_size({ 150, 150 });
         m_spinner->set_pivot({ 75, 75 });
+        m_spinner->set_position({ W / 2, 360 + 75 });
         m_spinner->set_pointer_policy(PointerPolicy::IGNORE);
         if (auto logo = DirectArt::load(app, root + "Sprite/Quindrel_logo.png")) {
             m_logo = &add<ImageRect>("logo", logo);

@@ -9,6 +9,8 @@
 #include "runtime/Log.h"
 #include "shell/SafeName.h"
 
+#include <algorithm>
+
 namespace tlw {
 
 namespace {
@@ -30,8 +32,7 @@ PathsSetup PathsSetup::from_system()
 {
     PathsSetup setup;
     setup.tlw_data = Environment::get("TLW_DATA");
-    setup.developer_layout
-        = DeviceInfo::os_name() == "Windows" || BuildFeatures::has(BuildFeatures::DEVELOPMENT_ENVIRONMENT);
+    setup.developer_layout = uses_developer_layout(DeviceInfo::os_name(), BuildFeatures::list());
     setup.executable_folder = AppFolders::executable_folder();
     setup.private_data = AppFolders::private_data();
     // The developer layout keeps media and settings in one folder beside the resources.
@@ -39,6 +40,13 @@ PathsSetup PathsSetup::from_system()
     setup.dev_content_root = dev_root;
     setup.dev_settings_root = dev_root;
     return setup;
+}
+
+bool PathsSetup::uses_developer_layout(std::string_view os_name, const std::vector<std::string>& build_features)
+{
+    return os_name == "Windows"
+        || std::find(build_features.begin(), build_features.end(), BuildFeatures::DEVELOPMENT_ENVIRONMENT)
+        != build_features.end();
 }
 
 Paths::Paths(const PathsSetup& setup)

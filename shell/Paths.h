@@ -17,6 +17,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tlw {
 
@@ -24,7 +26,7 @@ namespace tlw {
 // from the environment, the build and the executable's folder.
 struct PathsSetup {
     std::string tlw_data; // the environment variable TLW_DATA
-    bool developer_layout = false; // Windows, or the development-environment build
+    bool developer_layout = false; // Windows, or a build with the development-environment feature
     std::filesystem::path executable_folder;
     std::filesystem::path private_data;
     // The fixed folders of the developer layout.
@@ -32,6 +34,8 @@ struct PathsSetup {
     std::string dev_settings_root;
 
     static PathsSetup from_system();
+    // Whether the system and the build features choose the developer layout.
+    static bool uses_developer_layout(std::string_view os_name, const std::vector<std::string>& build_features);
 };
 
 class Paths : public Service {

@@ -73,8 +73,10 @@ void SceneLoader::build_panel()
 
     if (auto art = DirectArt::load(tree, root + "/Sprite/loading.png")) {
         m_spinner = &panel.add<ImageRect>("spinner", art);
-        m_spinner->set_rect({ (PANEL_W - 96) / 2, 40, 96, 96 });
+        // Turns about its centre: the pivot is the middle, placed at the position.
+        m_spinner->set_size({ 96, 96 });
         m_spinner->set_pivot({ 48, 48 });
+        m_spinner->set_position({ PANEL_W / 2, 40 + 48 });
         m_spinner->set_pointer_policy(PointerPolicy::IGNORE);
     }
     auto& title = panel.add<Label>("title", m_title);

@@ -12,12 +12,13 @@ namespace {
 std::atomic<bool> g_quiet { false };
 std::mutex g_mutex;
 
-void write_line(const char* level, const char* fmt, va_list args)
+// The level follows the message, so that every line begins with its tag.
+void write_line(const char* level_suffix, const char* fmt, va_list args)
 {
     char buffer[1024];
     vsnprintf(buffer, sizeof buffer, fmt, args);
     std::lock_guard lock(g_mutex);
-    std::fprintf(stderr, "%s%s\n", level, buffer);
+    std::fprintf(stderr, "%s%s\n", buffer, level_suffix);
 }
 
 } // namespace
@@ -36,7 +37,7 @@ void ZysbLog::warn(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    write_line("WARN ", fmt, args);
+    write_line(" (warning)", fmt, args);
     va_end(args);
 }
 

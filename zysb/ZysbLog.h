@@ -1,7 +1,8 @@
 #pragma once
-// ZysbLog: the library's own log lines, on stderr, each with its bracketed
-// tag written by the caller. The library stands apart from the app, so it
-// does not use the app's log; the app sees these lines on the same stderr.
+// ZysbLog: the library's own log lines, on stderr, each beginning with its
+// bracketed tag written by the caller; a warning ends with " (warning)". The
+// library stands apart from the app, so it does not use the app's log; the
+// app sees these lines on the same stderr.
 
 namespace tlw::zysb {
 

@@ -12,4 +12,12 @@ TEST(BuildFeatures, NoBuildCarriesTheDevelopmentEnvironment)
     EXPECT_FALSE(BuildFeatures::has(""));
 }
 
+TEST(BuildFeatures, TheConfiguredListIsSplitAtCommasAndSemicolonsAndKeepsEveryFeature)
+{
+    EXPECT_EQ(BuildFeatures::parse(""), std::vector<std::string> {});
+    EXPECT_EQ(BuildFeatures::parse("vazudiziv"), std::vector<std::string> { "vazudiziv" });
+    EXPECT_EQ(BuildFeatures::parse(",vazudiziv;;development_environment,"),
+        (std::vector<std::string> { "vazudiziv", "development_environment" }));
+}
+
 } // namespace tlw::test

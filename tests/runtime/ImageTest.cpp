@@ -45,6 +45,56 @@ std::vector<uint8_t> read_bytes(const std::string& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+uint32_t crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    put32(out, uint32_t(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// A 2x1 RGB PNG whose one scanline starts with `filter`, every checksum
+// right, the pixel data in a stored (uncompressed) deflate block.
+std::vector<uint8_t> two_pixel_png(uint8_t filter)
+{
+    const std::vector<uint8_t> row = { filter, 255, 0, 0, 0, 0, 255 };
+    std::vector<uint8_t> png = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    std::vector<uint8_t> header;
+    put32(header, 2);
+    put32(header, 1);
+    header.insert(header.end(), { 8, 2, 0, 0, 0 }); // 8 bits, RGB, no interlace
+    put_chunk(png, "IHDR", header);
+    std::vector<uint8_t> zlib = { 0x78, 0x01, 0x01, uint8_t(row.size()), 0, uint8_t(~row.size()), 0xff };
+    zlib.insert(zlib.end(), row.begin(), row.end());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : row) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(zlib, (b << 16) | a);
+    put_chunk(png, "IDAT", zlib);
+    put_chunk(png, "IEND", {});
+    return png;
+}
+
 } // namespace
 
 struct ResizeCase {
@@ -229,6 +279,27 @@ TEST(Image, BadInputGivesErrorsNotCrashes)
     EXPECT_FALSE(Image::load_from_bytes({}).ok());
     EXPECT_FALSE(Image().save_png((dir / "empty.png").string()).ok());
     EXPECT_FALSE(numbered(2, 2).save_png((dir / "no" / "such" / "folder.png").string()).ok());
+}
+
+TEST(Image, ABadScanlineFilterIsAnErrorAndPrintsNothing)
+{
+    TempDir dir;
+    auto good = Image::load_from_bytes(two_pixel_png(0));
+    ASSERT_TRUE(good.ok()) << good.error();
+    EXPECT_EQ(good->pixel(0, 0), (Color { 255, 0, 0, 255 }));
+    EXPECT_EQ(good->pixel(1, 0), (Color { 0, 0, 255, 255 }));
+
+    std::vector<uint8_t> bad = two_pixel_png(7);
+    std::string path = (dir / "bad.png").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
+    testing::internal::CaptureStderr();
+    auto from_bytes = Image::load_from_bytes(bad);
+    auto from_file = Image::load(path);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(from_bytes.ok());
+    ASSERT_FALSE(from_file.ok());
+    EXPECT_NE(from_file.error().find(path), std::string::npos) << from_file.error();
+    EXPECT_EQ(printed, "");
 }
 
 TEST(Image, CutOrScrambledFilesGiveAnErrorOrAPictureOfTheirSize)

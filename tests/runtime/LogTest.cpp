@@ -16,6 +16,20 @@ TEST(Log, CaptureSeesLinesFromEveryThread)
     EXPECT_TRUE(capture.contains("[Test] worker two"));
 }
 
+TEST(Log, StderrLinesBeginWithTheMessageAndEndWithTheLevel)
+{
+    testing::internal::CaptureStderr();
+    Log::info("[Test] content base: %s", "/x");
+    Log::warn("Missing texture: %s", "a.png");
+    Log::error("[Test] broken");
+    Log::debug("[Test] detail");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "[Test] content base: /x\n"
+        "Missing texture: a.png (warning)\n"
+        "[Test] broken (error)\n"
+        "[Test] detail (debug)\n");
+}
+
 TEST(Log, StrfFormatsLongTexts)
 {
     std::string long_text(2000, 'x');

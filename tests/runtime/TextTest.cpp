@@ -231,7 +231,7 @@ TEST(Fonts, AreCachedByFaceSizeAndOutline)
     size_t opened = fonts.open_count();
     fonts.font({}, FontScript::MAIN, 21);
     EXPECT_EQ(fonts.open_count(), opened);
-    EXPECT_EQ(fonts.font({ "/nonexistent/font.ttf", 0 }, FontScript::MAIN, 20), nullptr) << "a missing file gives null";
+    EXPECT_EQ(fonts.font({ "/nonexistent/font.ttf", 0 }, FontScript::MAIN, 20), a) << "a missing file gives the main face";
     EXPECT_EQ(TTF_FontFaceFamilyName(a), std::string("Noto Sans CJK TC")) << "face 3 of the collection";
 }
 
@@ -247,7 +247,17 @@ TEST(Fonts, ANamedFaceWithThaiServesBothScriptsAndIsClosedOnce)
     // Leaving the scope closes the one font once (a double close shows under the sanitizer).
 }
 
-TEST(Fonts, BrokenFontFilesGiveNoFontAndOneLogLineEach)
+// Whether any pixel of the rectangle differs from black.
+bool has_ink(const FrameCapture& frame, int x0, int y0, int w, int h)
+{
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (frame.pixel(x, y) != BLACK)
+                return true;
+    return false;
+}
+
+TEST(Fonts, BrokenFontFilesGiveWayToTheMainFaceWithOneLogLineEach)
 {
     TempDir dir;
     auto thai = locate_font(BuiltinFont::THAI);
@@ -260,6 +270,8 @@ TEST(Fonts, BrokenFontFilesGiveNoFontAndOneLogLineEach)
 
     LogCapture log;
     AppHarness h;
+    TTF_Font* main_font = h.app().fonts().font({}, FontScript::MAIN, 24);
+    ASSERT_NE(main_font, nullptr);
     struct Case {
         const char* what;
         FontFace face;
@@ -270,18 +282,42 @@ TEST(Fonts, BrokenFontFilesGiveNoFontAndOneLogLineEach)
         { "a face past the end of the file", { thai->path, 40 } },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(h.app().fonts().font(c.face, FontScript::MAIN, 24), nullptr) << c.what;
-        EXPECT_EQ(h.app().fonts().font(c.face, FontScript::MAIN, 30), nullptr) << c.what;
+        EXPECT_EQ(h.app().fonts().font(c.face, FontScript::MAIN, 24), main_font) << c.what;
+        EXPECT_NE(h.app().fonts().font(c.face, FontScript::MAIN, 30), nullptr) << c.what;
         EXPECT_EQ(log.count("[Fonts] " + c.face.file + " could not be opened"), 1u) << c.what;
-        // A label in that face measures and draws nothing, without failing.
+        // A label in that face measures and draws in the main face.
         auto& label = h.screen().add<Label>(c.what, "Hello \u4f60\u597d");
         label.set_rect({ 0, 0, 400, 80 });
-        label.set_theme(Theme { .font = c.face });
-        EXPECT_EQ(label.text_size().x, 0) << c.what;
-        h.capture();
+        label.set_theme(Theme { .font = c.face, .text_color = Color { 255, 255, 255, 255 } });
+        EXPECT_GT(label.text_size().x, 0) << c.what;
+        EXPECT_TRUE(has_ink(h.capture(), 0, 0, 400, 80)) << c.what;
         label.free_later();
         h.step();
     }
+}
+
+TEST(Fonts, ADamagedPackagedCollectionGivesWayToTheSystemsCopy)
+{
+    TempDir dir;
+    std::string bad = (dir / "NotoSansCJK-Regular.ttc").string();
+    std::ofstream(bad, std::ios::binary) << std::string(4096, 'x');
+    LogCapture log;
+    AppHarness h;
+    Fonts& fonts = h.app().fonts();
+    fonts.set_font_folders({ dir.path().string() });
+    // The theme names the packaged collection's face 3.
+    FontFace packaged { bad, 3 };
+    TTF_Font* font = fonts.font(packaged, FontScript::MAIN, 40);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(fonts.font({}, FontScript::MAIN, 40), font);
+    EXPECT_EQ(TTF_FontFaceFamilyName(font), std::string("Noto Sans CJK TC"));
+    EXPECT_EQ(log.count(bad), 1u) << "one line names the bad file";
+    EXPECT_EQ(log.count("[Fonts] " + bad + " could not be opened"), 1u);
+
+    auto& label = h.screen().add<Label>("label", "Hello \u4f60\u597d");
+    label.set_rect({ 0, 0, 400, 80 });
+    label.set_theme(Theme { .font = packaged, .font_size = 40, .text_color = Color { 255, 255, 255, 255 } });
+    EXPECT_TRUE(has_ink(h.capture(), 0, 0, 400, 80));
 }
 
 TEST(Theme, SetOnTheRootIsInheritedAndOverridden)

@@ -1,3 +1,4 @@
+#include "platform/BuildFeatures.h"
 #include "platform/Files.h"
 #include "runtime/Log.h"
 #include "shell/Paths.h"
@@ -118,6 +119,25 @@ TEST(Paths, TheDeveloperLayoutHasNoBaseAndFixedFolders)
     EXPECT_EQ(paths.manifest, "D:/dev/settings/_Setting/_trillowen.json");
     EXPECT_EQ(paths.icon_dir, "D:/dev/settings/_ExternalResource/ProgramIcon");
     EXPECT_TRUE(log.contains("[TLW] content base: (windows dev)"));
+}
+
+TEST(Paths, WindowsOrTheDevelopmentEnvironmentFeatureOnAnySystemChoosesTheDeveloperLayout)
+{
+    struct Case {
+        const char* os;
+        std::vector<std::string> features;
+        bool developer;
+    };
+    const Case cases[] = {
+        { "Linux", {}, false },
+        { "Android", { "vazudiziv" }, false },
+        { "Windows", {}, true },
+        { "Linux", { "development_environment" }, true },
+        { "Android", { "vazudiziv", "development_environment" }, true },
+        { "Linux", BuildFeatures::parse("vazudiziv;development_environment"), true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathsSetup::uses_developer_layout(c.os, c.features), c.developer) << c.os << " " << c.features.size();
 }
 
 TEST(Paths, ReplayIndexIsAnObjectOrEmpty)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <numbers>
 
 namespace tlw::test {
 
@@ -183,6 +184,34 @@ TEST(SceneLoader, TheArtBarRevealsItsFillAndEitherMissingBarPictureGivesThePlain
             EXPECT_FLOAT_EQ(loader.bar().fill_width(), 538.0f * 0.4f); // revealed, never squeezed
         }
     }
+}
+
+TEST(SceneLoader, TheSpinnerTurnsInsideThePanelAboveTheTitle)
+{
+    const Color red { 220, 30, 30, 255 };
+    TempDir dir;
+    AppHarness h;
+    PathsSetup setup;
+    setup.tlw_data = dir.path().generic_string();
+    setup.private_data = dir / "private";
+    h.app().add_service<Paths>(setup);
+    auto path = dir / "extracted_ui" / "Sprite/loading.png";
+    ASSERT_TRUE(Files::make_folders(path.parent_path()));
+    ASSERT_TRUE(Image(8, 8, red).save_png(path.string()));
+    ScriptedLoads loads;
+    loads.script = { loading(0.5) };
+    SceneLoader::go(h.app(), "gameroom", "t", &loads);
+    h.advance(2 * std::numbers::pi / 3.2 / 8); // an eighth of a turn
+    auto frame = h.capture();
+    // The panel (860 x 440) lies at (530, 320); the 96 square's centre is 88 below its top.
+    const int cx = 960, cy = 320 + 88;
+    for (auto [x, y] : { std::pair { cx, cy }, { cx, cy - 44 }, { cx + 44, cy }, { cx, cy + 44 }, { cx - 44, cy } })
+        EXPECT_EQ(frame.pixel(x, y), red) << x << "," << y;
+    EXPECT_EQ(frame.pixel(cx, cy - 60), red) << "a corner of the turned square";
+    // Nothing above the panel's top edge nor up and to the left of the centre.
+    for (int x = 850; x <= 1070; x += 10)
+        EXPECT_NE(frame.pixel(x, 316), red) << x;
+    EXPECT_NE(frame.pixel(cx - 60, cy - 60), red);
 }
 
 } // namespace tlw::test

@@ -187,6 +187,36 @@ TEST(StartScreen, TheDownloadScreenUsesEachPictureOfTheArtPackThatIsThere)
     }
 }
 
+TEST(StartScreen, TheSpinnerTurnsAboveTheBarWithTheLogoInItsCentre)
+{
+    const Color green { 0, 160, 0, 255 }, red { 220, 30, 30, 255 }, blue { 30, 30, 220, 255 };
+    StartFixture f;
+    const std::pair<const char*, Color> art[] = {
+        { "BackGroundImage/BlankBackGround.png", green },
+        { "Sprite/loading.png", red },
+        { "Sprite/Quindrel_logo.png", blue },
+    };
+    for (const auto& [file, color] : art) {
+        auto path = f.dir / "extracted_ui" / file;
+        ASSERT_TRUE(Files::make_folders(path.parent_path()));
+        ASSERT_TRUE(Image(8, 8, color).save_png(path.string()));
+    }
+    f.h.app().screen()->add<DownloadScreen>(f.h.app());
+    f.h.advance(DownloadScreen::SPIN_SECONDS / 8); // an eighth of a turn: the square stands on a corner
+    auto frame = f.h.capture();
+    // The 150 square's centre is (960, 435), the 75 logo's too.
+    EXPECT_EQ(frame.pixel(960, 435), blue);
+    EXPECT_EQ(frame.pixel(960 + 30, 435 - 30), blue);
+    for (auto [x, y] : { std::pair { 960, 435 - 60 }, { 960 + 60, 435 }, { 960, 435 + 60 }, { 960 - 60, 435 } })
+        EXPECT_EQ(frame.pixel(x, y), red) << x << "," << y; // within the turning square, outside the logo
+    // A corner of the turned square reaches 106 px from the centre, straight up and to the side.
+    EXPECT_EQ(frame.pixel(960, 435 - 95), red);
+    EXPECT_EQ(frame.pixel(960 + 95, 435), red);
+    // Nothing of the spinner up and to the left, where a square turning about its corner would lie.
+    EXPECT_EQ(frame.pixel(830, 300), green);
+    EXPECT_EQ(frame.pixel(885 - 70, 360), green);
+}
+
 TEST(StartScreen, ALangArgumentIsApplied)
 {
     StartFixture f;

@@ -6,6 +6,7 @@
 #include "zysb/FramingTracker.h"
 #include "zysb/SafeFileName.h"
 #include "zysb/SkeletonCsv.h"
+#include "zysb/ZysbLog.h"
 
 #include <fstream>
 
@@ -185,6 +186,15 @@ TEST(SkeletonCsvTest, LinesWithAFieldThatIsNotAFiniteNumberAreSkipped)
     ASSERT_EQ(frames->size(), 1u);
     EXPECT_DOUBLE_EQ(frames->front().time, 0.5);
     EXPECT_FLOAT_EQ(frames->front().world[3].y, 1.6f);
+}
+
+TEST(ZysbLogTest, LinesBeginWithTheirTagAndAWarningSaysSoAtTheEnd)
+{
+    ZysbLog::set_quiet(false);
+    testing::internal::CaptureStderr();
+    ZysbLog::info("[ZytSensorCore] started %d", 30);
+    ZysbLog::warn("[ZytSensorCore] %s", "no replay folder");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[ZytSensorCore] started 30\n[ZytSensorCore] no replay folder (warning)\n");
 }
 
 TEST(LoaderTest, NoLibraryMeansNoFactory)
