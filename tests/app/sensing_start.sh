@@ -42,7 +42,7 @@ cat "$work/app.log"
 
 case $mode in
 hosted|bundled)
-    grep -qxF "I [SensorHost] REPLAY 覆寫：$replay" "$work/app.log" || { echo "FAIL: not playing $replay"; exit 1; }
+    grep -qxF "[SensorHost] REPLAY 覆寫：$replay" "$work/app.log" || { echo "FAIL: not playing $replay"; exit 1; }
     if [[ $mode == bundled && -e $TLW_PRIVATE_DATA/replay_dir.txt ]]; then
         echo "FAIL: replay_dir.txt was written into the private data"; exit 1
     fi
