@@ -4,6 +4,7 @@
 #include "shell/Assets.h"
 #include "shell/Paths.h"
 #include "shell/QuitRequestable.h"
+#include "tests/shell/TempContentBase.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -28,10 +29,7 @@ struct Fixture {
     explicit Fixture(DisplayMode mode = DisplayMode::OFFSCREEN)
         : h(HarnessOptions { mode })
     {
-        PathsSetup setup;
-        setup.tlw_data = dir.path().generic_string();
-        setup.private_data = dir / "private";
-        paths = &h.app().add_service<Paths>(setup);
+        paths = &add_temp_content_base(h.app(), dir.path());
         assets = &h.app().add_service<Assets>(h.app());
     }
 

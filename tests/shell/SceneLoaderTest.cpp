@@ -4,6 +4,7 @@
 #include "runtime/Log.h"
 #include "shell/Paths.h"
 #include "shell/SceneLoader.h"
+#include "tests/shell/TempContentBase.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -164,14 +165,9 @@ TEST(SceneLoader, TheArtBarRevealsItsFillAndEitherMissingBarPictureGivesThePlain
     for (const auto& c : cases) {
         TempDir dir;
         AppHarness h;
-        PathsSetup setup;
-        setup.tlw_data = dir.path().generic_string();
-        setup.private_data = dir / "private";
-        h.app().add_service<Paths>(setup);
+        add_temp_content_base(h.app(), dir.path());
         for (const char* file : c.files) {
-            auto path = dir / "extracted_ui" / file;
-            ASSERT_TRUE(Files::make_folders(path.parent_path()));
-            ASSERT_TRUE(Image(8, 8, { 200, 100, 50, 255 }).save_png(path.string()));
+            ASSERT_TRUE(write_ui_art(dir.path(), file, Color { 200, 100, 50, 255 }));
         }
         ScriptedLoads loads;
         loads.script = { loading(0.5) };
@@ -191,13 +187,8 @@ TEST(SceneLoader, TheSpinnerTurnsInsideThePanelAboveTheTitle)
     const Color red { 220, 30, 30, 255 };
     TempDir dir;
     AppHarness h;
-    PathsSetup setup;
-    setup.tlw_data = dir.path().generic_string();
-    setup.private_data = dir / "private";
-    h.app().add_service<Paths>(setup);
-    auto path = dir / "extracted_ui" / "Sprite/loading.png";
-    ASSERT_TRUE(Files::make_folders(path.parent_path()));
-    ASSERT_TRUE(Image(8, 8, red).save_png(path.string()));
+    add_temp_content_base(h.app(), dir.path());
+    ASSERT_TRUE(write_ui_art(dir.path(), "Sprite/loading.png", red));
     ScriptedLoads loads;
     loads.script = { loading(0.5) };
     SceneLoader::go(h.app(), "gameroom", "t", &loads);

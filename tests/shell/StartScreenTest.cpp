@@ -8,6 +8,7 @@
 #include "shell/SceneLoader.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/StartScreen.h"
+#include "tests/shell/TempContentBase.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -24,10 +25,7 @@ namespace {
 struct StartFixture {
     StartFixture()
     {
-        PathsSetup setup;
-        setup.tlw_data = dir.path().generic_string();
-        setup.private_data = dir / "private";
-        paths = &h.app().add_service<Paths>(setup);
+        paths = &add_temp_content_base(h.app(), dir.path());
         gs = &h.app().add_service<GS>();
         h.app().add_service<Assets>(h.app());
         I18nSetup none { dir / "no-resources", {}, {} };
@@ -166,9 +164,7 @@ TEST(StartScreen, TheDownloadScreenUsesEachPictureOfTheArtPackThatIsThere)
     for (const auto& c : cases) {
         StartFixture f;
         for (const char* file : c.files) {
-            auto path = f.dir / "extracted_ui" / file;
-            ASSERT_TRUE(Files::make_folders(path.parent_path()));
-            ASSERT_TRUE(Image(8, 8, { 200, 100, 50, 255 }).save_png(path.string()));
+            ASSERT_TRUE(write_ui_art(f.dir.path(), file, Color { 200, 100, 50, 255 }));
         }
         auto& screen = f.h.app().screen()->add<DownloadScreen>(f.h.app());
         EXPECT_EQ(screen.has_background_art(), c.background_art) << c.files.size();
@@ -197,9 +193,7 @@ TEST(StartScreen, TheSpinnerTurnsAboveTheBarWithTheLogoInItsCentre)
         { "Sprite/Quindrel_logo.png", blue },
     };
     for (const auto& [file, color] : art) {
-        auto path = f.dir / "extracted_ui" / file;
-        ASSERT_TRUE(Files::make_folders(path.parent_path()));
-        ASSERT_TRUE(Image(8, 8, color).save_png(path.string()));
+        ASSERT_TRUE(write_ui_art(f.dir.path(), file, color));
     }
     f.h.app().screen()->add<DownloadScreen>(f.h.app());
     f.h.advance(DownloadScreen::SPIN_SECONDS / 8); // an eighth of a turn: the square stands on a corner

@@ -5,6 +5,7 @@
 #include "shell/Paths.h"
 #include "shell/UiSkin.h"
 #include "tests/shell/EnvGuard.h"
+#include "tests/shell/TempContentBase.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -19,10 +20,7 @@ class UiSkinTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PathsSetup setup;
-        setup.tlw_data = m_dir.path().generic_string();
-        setup.private_data = m_dir / "private";
-        m_h.app().add_service<Paths>(setup);
+        add_temp_content_base(m_h.app(), m_dir.path());
         m_h.app().add_service<UiSkin>(m_h.app());
         root = m_dir.path().generic_string() + "/extracted_ui";
         picture("Button/SwitchBG.png");
@@ -164,10 +162,7 @@ TEST_F(UiSkinTest, TwoAppsKeepTheirOwnSkins)
 {
     TempDir other_dir;
     AppHarness other;
-    PathsSetup setup;
-    setup.tlw_data = other_dir.path().generic_string();
-    setup.private_data = other_dir / "private";
-    other.app().add_service<Paths>(setup);
+    add_temp_content_base(other.app(), other_dir.path());
     other.app().add_service<UiSkin>(other.app());
     EXPECT_EQ(UiSkin::root_dir(app()), root);
     EXPECT_EQ(UiSkin::root_dir(other.app()), other_dir.path().generic_string() + "/extracted_ui");
@@ -179,13 +174,9 @@ TEST(UiSkinAbsent, AnAppWithoutTheServiceGetsTheSameAnswersButNothingIsKept)
 {
     TempDir dir;
     AppHarness h;
-    PathsSetup setup;
-    setup.tlw_data = dir.path().generic_string();
-    setup.private_data = dir / "private";
-    h.app().add_service<Paths>(setup);
+    add_temp_content_base(h.app(), dir.path());
     const std::string root = dir.path().generic_string() + "/extracted_ui";
-    ASSERT_TRUE(Files::make_folders(root + "/Button"));
-    ASSERT_TRUE(Image(8, 8, { 0, 128, 255, 255 }).save_png(root + "/Button/Exit_orange.png"));
+    ASSERT_TRUE(write_ui_art(dir.path(), "Button/Exit_orange.png", Color { 0, 128, 255, 255 }));
 
     LogCapture log;
     EXPECT_EQ(UiSkin::root_dir(h.app()), root);
