@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace tlw {
 
@@ -111,7 +112,7 @@ bool ActionDetector::setup(std::string_view action_name)
             return true;
         }
     }
-    m_kind.clear();
+    m_kind = {};
     m_diff = 0.0;
     return false;
 }
@@ -129,7 +130,7 @@ bool ActionDetector::update(std::span<const Vec3> joints, double t)
     return m_stage == "COMPLETE";
 }
 
-void ActionDetector::begin(const char* side, double t, Vec3 point)
+void ActionDetector::begin(std::string_view side, double t, Vec3 point)
 {
     m_state += 1;
     m_stage = "PROGRESS";

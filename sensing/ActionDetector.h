@@ -12,7 +12,6 @@
 #include "runtime/Vec3.h"
 
 #include <span>
-#include <string>
 #include <string_view>
 
 namespace tlw {
@@ -29,11 +28,12 @@ public:
     // `t`: the game's play time in seconds. Fewer than 21 joints change nothing.
     bool update(std::span<const Vec3> joints, double t);
 
-    const std::string& kind() const { return m_kind; }
+    // The texts below point at constant tables and stay valid for good.
+    std::string_view kind() const { return m_kind; }
     int state() const { return m_state; }
-    const std::string& stage() const { return m_stage; }
+    std::string_view stage() const { return m_stage; }
     double t0() const { return m_t0; }
-    const std::string& side() const { return m_side; }
+    std::string_view side() const { return m_side; }
     double diff() const { return m_diff; }
     Vec3 trig() const { return m_trig; }
     Vec3 tag_vec() const { return m_tag_vec; }
@@ -46,7 +46,7 @@ public:
 private:
     using Joints = std::span<const Vec3>;
 
-    void begin(const char* side, double t, Vec3 point = {});
+    void begin(std::string_view side, double t, Vec3 point = {});
     void complete(double t);
     void cancel();
     // The two-step flow of every exercise but Wheel.
@@ -56,11 +56,11 @@ private:
     bool completes(Joints j) const;
     void run_wheel(Joints j, double t);
 
-    std::string m_kind;
+    std::string_view m_kind;
     int m_state = 0;
-    std::string m_stage = "WAIT";
+    std::string_view m_stage = "WAIT";
     double m_t0 = 0.0;
-    std::string m_side = "R";
+    std::string_view m_side = "R";
     double m_diff = 0.0;
     Vec3 m_trig;
     Vec3 m_tag_vec;

@@ -1,24 +1,27 @@
 // tlw-ring-painter: paints the app's ring images (assets/ui/joint_ring.png,
 // assets/ui/face_ring.png): a light ring on a transparent square, its edges
 // smoothed by 4x4 supersampling.
-#include "content/tools/ArgumentList.h"
-
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    tlw::tools::ArgumentList args(argc, argv, {});
-    const std::string out = args.text("out");
-    const int size = static_cast<int>(args.number("size", 64.0));
-    const double width = args.number("width", 0.12); // ring width, fraction of the side
-    if (out.empty() || size < 8 || size > 1024 || !(width > 0.0 && width < 0.5) || !args.missing_value().empty()) {
-        std::fprintf(stderr, "usage: tlw-ring-painter --out FILE.png [--size 64] [--width 0.12]\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: tlw-ring-painter FILE.png SIZE WIDTH (the ring's width, a fraction of the side)\n");
+        return 1;
+    }
+    const std::string out = argv[1];
+    const int size = std::atoi(argv[2]);
+    const double width = std::atof(argv[3]);
+    if (out.empty() || size < 8 || size > 1024 || !(width > 0.0 && width < 0.5)) {
+        std::fprintf(stderr, "tlw-ring-painter: SIZE 8..1024 and WIDTH between 0 and 0.5\n");
         return 1;
     }
     const double outer = size * 0.5 - 1.0;
