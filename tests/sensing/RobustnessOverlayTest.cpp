@@ -47,6 +47,18 @@ struct Rig {
     void set_active(bool active) { channel.heartbeat_age = active ? 0.1 : 5.0; }
 };
 
+// Whether any pixel of the box is near white (the labels' text) / how dark the box is at a point.
+bool has_white(const FrameCapture& shot, Rect box)
+{
+    for (int y = int(box.y); y < int(box.y + box.h); y += 2)
+        for (int x = int(box.x); x < int(box.x + box.w); x += 2) {
+            Color c = shot.pixel(x, y);
+            if (c.r > 240 && c.g > 240 && c.b > 240)
+                return true;
+        }
+    return false;
+}
+
 FakePerson person(int id)
 {
     FakePerson p;
@@ -64,6 +76,10 @@ TEST(RobustnessOverlay, NeverActiveEndsTheAppWithCode2AtTenSeconds)
     rig.h.step();
     EXPECT_TRUE(rig.overlay->start_message().is_visible());
     EXPECT_FALSE(rig.overlay->dim_panel().is_visible());
+    auto shot = rig.h.capture();
+    EXPECT_TRUE(has_white(shot, { 560, 500, 800, 80 })) << "the start message";
+    EXPECT_TRUE(has_white(shot, { 16, 1046, 400, 28 })) << "the status line";
+    EXPECT_FALSE(has_white(shot, { 16, 90, 800, 300 })) << "no debug panel";
     rig.h.step(10 * PER_SECOND - 2); // 9.984 s
     EXPECT_FALSE(rig.h.app().is_quitting());
     EXPECT_FALSE(rig.overlay->is_quitting());
@@ -116,9 +132,16 @@ TEST(RobustnessOverlay, WithoutExitOnDeadItDimsFromTheFirstFrameAndNeverExits)
     rig.seconds(15.0);
     EXPECT_FALSE(rig.h.app().is_quitting());
     EXPECT_DOUBLE_EQ(rig.overlay->no_service_time(), 0.0);
-    // The dim panel shows the signal-lost message, drawn over the screen.
+    // The dim panel and its signal-lost message, drawn over the screen.
+    auto& backdrop = rig.h.screen().add<SolidRect>("backdrop", Color { 200, 100, 0, 255 });
+    backdrop.set_rect({ 0, 0, 1920, 1080 });
+    rig.overlay->move_to_front();
+    rig.h.step();
     auto shot = rig.h.capture();
-    EXPECT_LT(shot.pixel(300, 200).r, 5);
+    const Color dimmed = shot.pixel(300, 200); // black at 0.55 over the backdrop
+    EXPECT_NEAR(dimmed.r, 200 * 0.45, 3);
+    EXPECT_NEAR(dimmed.g, 100 * 0.45, 3);
+    EXPECT_TRUE(has_white(shot, { 560, 500, 800, 80 })) << "the signal-lost message";
 }
 
 TEST(RobustnessOverlay, AWholeAppPauseHoldsTheClock)
