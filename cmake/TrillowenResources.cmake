@@ -2,6 +2,8 @@
 # AppFolders::resources() finds there):
 #   i18n/translations.csv and its identical copy translations.txt;
 #   fonts/: the theme font (see fonts/README);
+#   assets/: the app's own packaged pictures (assets/ui/: the ring images of
+#            the skeleton view, painted by content/tools/make_ring_images.sh);
 #   data/version.json: the build record, written on every build when it changes;
 #   data/: the source data/ files, and the bundled demo content base content/
 #          linked in entry by entry, so that the executable's "data" folder is
@@ -34,6 +36,9 @@ add_custom_target(trillowen_version_record
 add_custom_target(trillowen_resources ALL
   DEPENDS ${tlw_res}/i18n/translations.csv ${tlw_res}/i18n/translations.txt)
 add_dependencies(trillowen_resources trillowen_version_record)
+
+# Packaged pictures: linked in, so that a repainted image is picked up.
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${tlw_res}/assets COPY_ON_ERROR SYMBOLIC)
 
 # The theme font: a packaged single-face file, else a link to the system's collection.
 file(MAKE_DIRECTORY ${tlw_res}/fonts)
