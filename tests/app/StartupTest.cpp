@@ -11,6 +11,9 @@
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/UiSkin.h"
+#include "shell/Voice.h"
+#include "runtime/Audio.h"
+#include "runtime/Speech.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
@@ -50,6 +53,9 @@ TEST(Startup, TheShellServicesStartInOrderAndTestModeEndsOnTheGameRoomPlaceholde
         ASSERT_NE(h.app().service<Paths>(), nullptr);
         ASSERT_NE(h.app().service<Assets>(), nullptr);
         ASSERT_NE(h.app().service<I18n>(), nullptr);
+        ASSERT_NE(h.app().service<Audio>(), nullptr);
+        ASSERT_NE(h.app().service<Speech>(), nullptr);
+        ASSERT_NE(h.app().service<Voice>(), nullptr);
         GS& gs = *h.app().service<GS>();
         auto& screens = h.app().add_service<ScreenRegistry>(h.app());
         StartSetup start;
