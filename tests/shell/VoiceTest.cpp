@@ -1,11 +1,17 @@
+#include "content/tools/appside/ProgramHints.h"
+#include "content/tools/appside/VoiceClipKeys.h"
+#include "platform/AppFolders.h"
+#include "platform/Environment.h"
 #include "platform/Files.h"
 #include "runtime/Audio.h"
 #include "runtime/Log.h"
+#include "runtime/Speech.h"
 #include "shell/I18n.h"
 #include "shell/Voice.h"
 #include "tests/runtime/MediaFixtures.h"
 #include "tests/shell/FakeVoiceEngine.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -397,6 +403,113 @@ TEST(Voice, StartLinesAreLoggedWhenSupported)
     rig.engine->script.clear();
     rig.h.step();
     EXPECT_EQ(log.count("語音："), 1u);
+}
+
+} // namespace tlw::test
+
+// The packaged pieces: the clips beside the test executable and the real engine.
+namespace tlw::test {
+
+TEST(Voice, EveryRequiredKeyHasAPlayableClipInEachPackagedLocale)
+{
+    if (!Speech::is_built())
+        GTEST_SKIP() << "the clips are synthesised only in builds with speech";
+    auto resources = AppFolders::resources();
+    for (const std::string& locale : tools::clip_locales())
+        for (const std::string& key : tools::required_clip_keys()) {
+            auto path = resources / Voice::clip_path(locale, key);
+            auto clip = AudioStream::open_ogg_file(path.string());
+            ASSERT_TRUE(clip) << path;
+            EXPECT_GT((*clip)->duration(), 0.0) << path;
+        }
+}
+
+TEST(Voice, EveryDemoHintHasItsTextKeyClipInEachPackagedLocale)
+{
+    if (!Speech::is_built())
+        GTEST_SKIP() << "the clips are synthesised only in builds with speech";
+    auto resources = AppFolders::resources();
+    std::filesystem::path content = Environment::get("TLW_SOURCE_DIR") + "/content";
+    for (const std::string& locale : tools::clip_locales()) {
+        auto hints = tools::program_hints(content, locale);
+        ASSERT_GE(hints.size(), 8u) << locale << " in " << content;
+        for (const auto& hint : hints) {
+            auto path = resources / Voice::clip_path(locale, Voice::text_key(hint.sentence));
+            auto clip = AudioStream::open_ogg_file(path.string());
+            ASSERT_TRUE(clip) << hint.game << " " << locale << ": " << path;
+            EXPECT_GT((*clip)->duration(), 0.0);
+        }
+    }
+    // The pick the tutorial makes: Thai has no text of its own, so English.
+    auto th = tools::program_hints(content, "th");
+    auto en = tools::program_hints(content, "en");
+    ASSERT_EQ(th.size(), en.size());
+    ASSERT_FALSE(th.empty());
+    EXPECT_EQ(th[0].sentence, en[0].sentence);
+    EXPECT_NE(tools::program_hints(content, "zh_TW")[0].sentence, en[0].sentence);
+}
+
+TEST(Voice, PackagedClipPlaysForAKeyInZhTw)
+{
+    AppHarness h;
+    h.app().add_service<Audio>(AudioConfig { .output = AudioOutput::NONE });
+    VoiceSetup setup;
+    setup.resources = AppFolders::resources();
+    if (!Files::is_file(setup.resources / Voice::clip_path("zh_TW", "coach/hint_default")))
+        GTEST_SKIP() << "no packaged clips in this build";
+    auto& voice = h.app().add_service<Voice>(h.app(), std::move(setup));
+    EXPECT_NE(voice.say_keys({ "tutorial/ready_to_start", "prescription/today_plan 3" }, "x"), 0);
+    EXPECT_EQ(voice.last_source(), "clip");
+    EXPECT_TRUE(voice.is_speaking());
+    EXPECT_TRUE(h.step_until([&] { return !voice.is_speaking(); }, 60 * 20));
+}
+
+class VoiceRealEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Speech::is_built())
+            GTEST_SKIP() << "built without speech";
+    }
+};
+
+TEST_F(VoiceRealEngine, LogsTheLocalesVoiceSixAndAHalfSecondsAfterStart)
+{
+    LogCapture log;
+    AppHarness h;
+    auto& audio = h.app().add_service<Audio>(AudioConfig { .output = AudioOutput::NONE });
+    auto& speech = h.app().add_service<Speech>(h.app(), audio);
+    ASSERT_TRUE(speech.wait_until_started(30));
+    int64_t ms = 100;
+    VoiceSetup setup = VoiceSetup::from_system(h.app(), {});
+    ASSERT_TRUE(setup.supported);
+    setup.process_ms = [&ms] { return ms; };
+    auto& voice = h.app().add_service<Voice>(h.app(), std::move(setup));
+    EXPECT_TRUE(log.contains("[Voice] TTS 可用（語音清單等引擎連上再查）"));
+    ms = 6500;
+    h.step();
+    EXPECT_FALSE(log.contains("[Voice] zh_TW 語音：")) << "6.5 s after the service started, not after the process";
+    ms = 6600;
+    h.step();
+    EXPECT_TRUE(log.contains("[Voice] zh_TW 語音：有"));
+    EXPECT_TRUE(voice.available_for("en"));
+    EXPECT_TRUE(voice.available_for("th"));
+}
+
+TEST_F(VoiceRealEngine, IsSpeakingTurnsFalseAfterARealUtterance)
+{
+    AppHarness h;
+    auto& audio = h.app().add_service<Audio>(AudioConfig { .output = AudioOutput::NONE });
+    auto& speech = h.app().add_service<Speech>(h.app(), audio);
+    ASSERT_TRUE(speech.wait_until_started(30));
+    VoiceSetup setup = VoiceSetup::from_system(h.app(), {});
+    setup.resources = "/nonexistent"; // no clips: speech
+    setup.process_ms = [] { return int64_t(10000); };
+    auto& voice = h.app().add_service<Voice>(h.app(), std::move(setup));
+    ASSERT_NE(voice.say_text("One two."), 0);
+    EXPECT_EQ(voice.last_source(), "tts");
+    EXPECT_TRUE(voice.is_speaking());
+    EXPECT_TRUE(pump_until(h, [&] { return !voice.is_speaking(); }, 30));
 }
 
 } // namespace tlw::test
