@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 namespace tlw::test {
 
@@ -21,6 +22,10 @@ public:
     std::vector<Spoken> spoken;
     int stops = 0;
     bool speaking = false;
+    // With a clock, each utterance speaks for `length` seconds of it (infinity: never ends).
+    std::function<double()> clock;
+    double length = 0;
+    double started = 0;
 
     static SpeechVoice voice(std::string id, std::string language)
     {
@@ -51,6 +56,8 @@ public:
     {
         spoken.push_back({ text, options });
         speaking = true;
+        if (clock)
+            started = clock();
         return true;
     }
     void stop() override
@@ -58,7 +65,7 @@ public:
         ++stops;
         speaking = false;
     }
-    bool is_speaking() const override { return speaking; }
+    bool is_speaking() const override { return speaking && (!clock || clock() - started < length); }
 
     // The engine's end (or cancel) notice of an utterance.
     void finish(int64_t id)
