@@ -1,3 +1,4 @@
+#include "platform/Environment.h"
 #include "platform/Files.h"
 #include "runtime/Audio.h"
 #include "runtime/Image.h"
@@ -469,6 +470,26 @@ TEST(DialogSystem, ScreenshotOfATwoLineChineseLineTypedOut)
     double share = double(count(half, true)) / all;
     EXPECT_GT(share, 0.3);
     EXPECT_LT(share, 0.7);
+}
+
+} // namespace tlw::test
+
+namespace tlw::test {
+
+TEST(DialogSystem, TheBundledDemoArtGivesANinePatchFrameAndANamePlate)
+{
+    TempDir dir;
+    EnvGuard data { "TLW_DATA", Environment::get("TLW_SOURCE_DIR") + "/content" };
+    AppHarness h;
+    auto& box = h.screen().add<DialogSystem>();
+    EXPECT_EQ(DialogSystem::resolve_ui_root(h.app()), Environment::get("TLW_SOURCE_DIR") + "/content/extracted_ui");
+    EXPECT_TRUE(box.frame_nine_patch()->is_visible());
+    ASSERT_NE(box.frame_nine_patch()->texture(), nullptr);
+    EXPECT_EQ(box.frame_nine_patch()->margins().left, 24);
+    EXPECT_NE(box.name_plate()->texture(), nullptr);
+    box.start_flow({ { "Hello", 5, {}, {} } });
+    h.advance(0.5);
+    h.screenshot("dialog_system_demo_art.png");
 }
 
 } // namespace tlw::test

@@ -1,3 +1,4 @@
+#include "platform/Environment.h"
 #include "platform/Files.h"
 #include "runtime/Image.h"
 #include "runtime/Log.h"
@@ -306,6 +307,23 @@ TEST(TutorPlayer, ScreenshotShowsTheFrameCentredAtNinetyPercentOfTheHeight)
         }
     EXPECT_GT(inside, int(w * h * 0.95));
     EXPECT_EQ(outside, 0);
+}
+
+} // namespace tlw::test
+
+namespace tlw::test {
+
+TEST(TutorPlayer, TheBundledDemoArtPlaysTheArmCurlAndTheSquatFlipBook)
+{
+    AppHarness h;
+    auto& player = h.screen().add<TutorPlayer>();
+    player.ui_root = Environment::get("TLW_SOURCE_DIR") + "/content/extracted_ui";
+    player.show_action("ArmCurl");
+    EXPECT_EQ(player.play_mode(), "classic");
+    EXPECT_EQ(player.frame_count(), 101);
+    player.show_action("Squat");
+    EXPECT_EQ(player.play_mode(), "pt");
+    EXPECT_EQ(player.frame_count(), 2);
 }
 
 } // namespace tlw::test
