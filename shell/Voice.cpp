@@ -202,7 +202,8 @@ void Voice::set_enabled(bool on)
 
 std::shared_ptr<const AudioStream> Voice::clip_for(const std::string& key)
 {
-    if (key.empty() || !m_audio)
+    // A back slash would be a folder separator on some systems: no such clip.
+    if (key.empty() || !m_audio || key.find('\\') != std::string::npos)
         return nullptr;
     std::string path = (m_resources / clip_path(locale(), key)).string();
     if (auto it = m_cache.find(path); it != m_cache.end())

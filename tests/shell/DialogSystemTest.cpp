@@ -493,3 +493,35 @@ TEST(DialogSystem, TheBundledDemoArtGivesANinePatchFrameAndANamePlate)
 }
 
 } // namespace tlw::test
+
+namespace tlw::test {
+
+TEST(DialogSystem, WithoutAVoiceLinesAreTypedAndHeldForTheirDurations)
+{
+    TempDir dir;
+    EnvGuard data { "TLW_DATA", dir.path().string() };
+    AppHarness h;
+    auto& box = h.screen().add<DialogSystem>();
+    box.start_flow({ { chars(30), 0.5, {}, {} } });
+    double start = h.app().time();
+    h.step_until([&] { return !box.is_running(); }, 600);
+    EXPECT_NEAR(h.app().time() - start, 1.5, 2.5 / 60);
+}
+
+TEST(DialogSystem, AHoldWhoseSpeechEndedDuringThePauseEndsAfterTheResume)
+{
+    DialogRig rig(std::numeric_limits<double>::infinity());
+    rig.box->start_flow({ { "Hi", 0.1, {}, {} } });
+    rig.h.advance(0.5); // typed, held by the speech
+    EXPECT_EQ(rig.box->line_index(), 0);
+    rig.h.app().set_paused(true);
+    rig.engine->length = 0; // the voice finishes under the pause
+    rig.h.advance(1.0);
+    EXPECT_TRUE(rig.box->is_running()) << "held by the pause";
+    rig.h.app().set_paused(false);
+    rig.h.step(2);
+    EXPECT_FALSE(rig.box->is_running());
+    EXPECT_EQ(rig.finished, 1);
+}
+
+} // namespace tlw::test
