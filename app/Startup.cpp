@@ -3,6 +3,8 @@
 #include "app/ScreenTable.h"
 #include "app/SensingServices.h"
 #include "runtime/App.h"
+#include "runtime/Audio.h"
+#include "runtime/Speech.h"
 #include "runtime/Log.h"
 #include "lab/BenchMulti.h"
 #include "platform/AppFolders.h"
@@ -15,6 +17,7 @@
 #include "shell/ScreenRegistry.h"
 #include "shell/StartScreen.h"
 #include "shell/UiSkin.h"
+#include "shell/Voice.h"
 
 namespace tlw {
 
@@ -31,6 +34,11 @@ void add_shell_services(App& app, const std::vector<std::string>& args)
     I18nSetup i18n = I18nSetup::from_system([&tuning] { return tuning.lang(); });
     i18n.arguments = args;
     app.add_service<I18n>(i18n);
+    // The media services, then the voice, which plays its clips through Audio
+    // and speaks through Speech; it reads the stored voice switch when it starts.
+    auto& audio = app.add_service<Audio>();
+    app.add_service<Speech>(app, audio);
+    app.add_service<Voice>(app, VoiceSetup::from_system(app, [&tuning] { return tuning.voice_on(); }));
 }
 
 void build_trillowen(App& app, const std::vector<std::string>& args)

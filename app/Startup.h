@@ -11,7 +11,8 @@ namespace tlw {
 
 class App;
 
-// The shell's global services in their order: Paths, GS, Assets, I18n.
+// The shell's global services in their order: Paths, UiSkin, GS, Assets,
+// ActionTuning, I18n, Audio, Speech, Voice.
 void add_shell_services(App& app, const std::vector<std::string>& args);
 
 // Every global service, the screens by key, and the start screen opened.

@@ -1,6 +1,7 @@
 # The packaged resources beside the executable in the build tree (the folder
 # AppFolders::resources() finds there):
 #   i18n/translations.csv and its identical copy translations.txt;
+#   voice/<locale>/: the voice clips, synthesised by make_voice_clips;
 #   fonts/: the theme font (see fonts/README);
 #   assets/: the app's own packaged pictures (assets/ui/: the ring images of
 #            the skeleton view, painted by content/tools/make_ring_images.sh);
@@ -33,8 +34,24 @@ add_custom_target(trillowen_version_record
   BYPRODUCTS ${tlw_res}/data/version.json
   COMMENT "Writing the build record")
 
+# Voice clips: synthesised from the translations and the demo content's
+# per-game programs whenever either changes (voice/README says how).
+set(tlw_voice_outputs)
+if(TLW_SPEECH)
+  file(GLOB tlw_programs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/Setting/TRILLOWEN/*.json)
+  add_custom_command(
+    OUTPUT ${tlw_res}/voice/.made
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+      $<TARGET_FILE:make_voice_clips> ${PROJECT_SOURCE_DIR}/i18n/translations.csv ${PROJECT_SOURCE_DIR}/content ${tlw_res}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/voice/README ${tlw_res}/voice/README
+    COMMAND ${CMAKE_COMMAND} -E touch ${tlw_res}/voice/.made
+    DEPENDS make_voice_clips ${PROJECT_SOURCE_DIR}/i18n/translations.csv ${PROJECT_SOURCE_DIR}/voice/README ${tlw_programs}
+    COMMENT "Synthesising the voice clips")
+  set(tlw_voice_outputs ${tlw_res}/voice/.made)
+endif()
+
 add_custom_target(trillowen_resources ALL
-  DEPENDS ${tlw_res}/i18n/translations.csv ${tlw_res}/i18n/translations.txt)
+  DEPENDS ${tlw_res}/i18n/translations.csv ${tlw_res}/i18n/translations.txt ${tlw_voice_outputs})
 add_dependencies(trillowen_resources trillowen_version_record)
 
 # Packaged pictures: linked in, so that a repainted image is picked up.

@@ -2,6 +2,7 @@
 
 #include "runtime/App.h"
 #include "runtime/Canvas.h"
+#include "runtime/Utf8.h"
 
 namespace tlw {
 
@@ -40,6 +41,8 @@ void Label::set_text_color(Color color)
     set_theme(own);
 }
 
+size_t Label::character_count() const { return decode_utf8(m_text).size(); }
+
 TextLayout Label::layout() const
 {
     if (!app())
@@ -57,7 +60,7 @@ void Label::on_draw(Canvas& canvas)
     effects.color = theme.text_color;
     if (m_clip_text)
         canvas.push_clip(canvas.transform(), { 0, 0, size().x, size().y });
-    m_block.draw(canvas, { 0, 0, size().x, size().y }, effects, m_h_align, m_v_align);
+    m_block.draw(canvas, { 0, 0, size().x, size().y }, effects, m_h_align, m_v_align, m_visible_chars);
     if (m_clip_text)
         canvas.pop_clip();
 }

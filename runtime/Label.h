@@ -4,7 +4,8 @@
 // width when asked, aligns horizontally and vertically, draws an optional
 // outline and shadow, and clips the text to its rectangle when asked. The
 // text is laid out and rendered again only when it, the theme or the width
-// changes.
+// changes. A visible-character count shows only the first N characters (code
+// points) without a new layout, for text that types itself out.
 
 #include "runtime/Control.h"
 #include "runtime/TextBlock.h"
@@ -32,6 +33,13 @@ public:
     VAlign v_align() const { return m_v_align; }
     void set_outline(int pixels, Color color = { 0, 0, 0, 255 });
     void set_shadow(Vec2 offset, Color color = { 0, 0, 0, 160 });
+    // Only the first `count` characters (code points) are drawn; < 0 all.
+    void set_visible_characters(int count) { m_visible_chars = count; }
+    int visible_characters() const { return m_visible_chars; }
+    // Code points of the text.
+    size_t character_count() const;
+    // How many times the drawn text has been laid out.
+    size_t layouts_made() const { return m_block.layouts_made(); }
     // Text beyond the rectangle is cut off.
     void set_clip_text(bool clip) { m_clip_text = clip; }
 
@@ -55,6 +63,7 @@ private:
     VAlign m_v_align = VAlign::TOP;
     TextEffects m_effects;
     bool m_clip_text = false;
+    int m_visible_chars = -1;
     TextBlock m_block;
 };
 

@@ -1,12 +1,16 @@
 #include "runtime/TextBlock.h"
 
 #include "runtime/Canvas.h"
+#include "runtime/LineBreaking.h"
 #include "runtime/Log.h"
+#include "runtime/Utf8.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tlw {
 
@@ -43,8 +47,10 @@ void TextBlock::set(Canvas& canvas, std::string_view text, const TextStyle& styl
     m_outline = outline;
     m_runs.clear();
     m_layout = {};
+    m_char_count = decode_utf8(m_text).size();
     if (Fonts* fonts = canvas.fonts()) {
         m_layout = layout_text(*fonts, m_text, m_style, m_wrap_width);
+        ++m_layouts_made;
         render(canvas);
     }
 }
@@ -52,13 +58,44 @@ void TextBlock::set(Canvas& canvas, std::string_view text, const TextStyle& styl
 void TextBlock::render(Canvas& canvas)
 {
     Fonts& fonts = *canvas.fonts();
+    std::vector<CodePoint> all = decode_utf8(m_text);
+    // The code point index of a byte offset of the text.
+    auto index_of = [&](size_t offset) {
+        auto it = std::lower_bound(all.begin(), all.end(), offset,
+            [](const CodePoint& cp, size_t at) { return cp.offset < at; });
+        return static_cast<size_t>(it - all.begin());
+    };
+    size_t cursor = 0;
     for (size_t l = 0; l < m_layout.lines.size(); ++l) {
         const TextLine& line = m_layout.lines[l];
         for (const TextRun& run : line.runs) {
             RenderedRun rendered;
             rendered.line = l;
             rendered.position = { run.x, line.y + run.y };
-            rendered.fill = render_run(canvas, fonts.font(m_style.font, run.script, m_style.size), run.text);
+            TTF_Font* font = fonts.font(m_style.font, run.script, m_style.size);
+            // Runs are pieces of the text in order.
+            size_t at = m_text.find(run.text, cursor);
+            if (at == std::string::npos)
+                at = cursor;
+            else
+                cursor = at + run.text.size();
+            std::vector<CodePoint> cps = decode_utf8(run.text);
+            std::vector<bool> starts = cluster_starts(cps);
+            rendered.first_char = index_of(at);
+            rendered.end_char = rendered.first_char + cps.size();
+            for (size_t i = 0; i < cps.size(); ++i) {
+                if (i > 0 && !starts[i])
+                    continue;
+                size_t end = i + 1;
+                while (end < cps.size() && !starts[end])
+                    ++end;
+                size_t bytes = end < cps.size() ? cps[end].offset : run.text.size();
+                int w = 0, h = 0;
+                if (font)
+                    TTF_SizeUTF8(font, run.text.substr(0, bytes).c_str(), &w, &h);
+                rendered.stops.push_back({ rendered.first_char + i, static_cast<float>(w) });
+            }
+            rendered.fill = render_run(canvas, font, run.text);
             if (m_outline > 0)
                 rendered.outline = render_run(canvas, fonts.font(m_style.font, run.script, m_style.size, m_outline), run.text);
             if (rendered.fill)
@@ -67,9 +104,24 @@ void TextBlock::render(Canvas& canvas)
     }
 }
 
-void TextBlock::draw(Canvas& canvas, const Rect& box, const TextEffects& effects, HAlign h_align, VAlign v_align) const
+float TextBlock::visible_width(const RenderedRun& run, int visible)
 {
-    if (m_runs.empty())
+    constexpr float ALL = std::numeric_limits<float>::infinity();
+    if (visible < 0 || static_cast<size_t>(visible) >= run.end_char)
+        return ALL;
+    float width = -1;
+    for (const auto& [first, through] : run.stops) {
+        if (first >= static_cast<size_t>(visible))
+            break;
+        width = through;
+    }
+    return width;
+}
+
+void TextBlock::draw(
+    Canvas& canvas, const Rect& box, const TextEffects& effects, HAlign h_align, VAlign v_align, int visible_chars) const
+{
+    if (m_runs.empty() || visible_chars == 0)
         return;
     float top = box.y;
     if (v_align == VAlign::CENTER)
@@ -83,12 +135,23 @@ void TextBlock::draw(Canvas& canvas, const Rect& box, const TextEffects& effects
     };
     bool outlined = m_outline > 0;
     float o = static_cast<float>(m_outline);
+    // The texture from its left edge, `shown` pixels of it (with `pad` on each side).
+    auto put = [&](const Texture& t, Vec2 at, Color tint, float shown, float pad) {
+        if (shown < 0)
+            return;
+        Vec2 full = t.size();
+        float w = std::min(full.x, shown + 2 * pad);
+        if (w >= full.x)
+            canvas.draw_texture(t, { at.x, at.y, full.x, full.y }, tint);
+        else
+            canvas.draw_texture(t, { at.x, at.y, w, full.y }, tint, { 0, 0, w, full.y });
+    };
     if (effects.shadow_color.a > 0) {
         for (const RenderedRun& run : m_runs) {
             Vec2 p = origin_of(run) + effects.shadow_offset;
             const Texture& t = outlined && run.outline ? *run.outline : *run.fill;
             Vec2 at = outlined && run.outline ? p - Vec2 { o, o } : p;
-            canvas.draw_texture(t, { at.x, at.y, t.size().x, t.size().y }, effects.shadow_color);
+            put(t, at, effects.shadow_color, visible_width(run, visible_chars), outlined && run.outline ? o : 0);
         }
     }
     if (outlined) {
@@ -96,12 +159,12 @@ void TextBlock::draw(Canvas& canvas, const Rect& box, const TextEffects& effects
             if (!run.outline)
                 continue;
             Vec2 p = origin_of(run) - Vec2 { o, o };
-            canvas.draw_texture(*run.outline, { p.x, p.y, run.outline->size().x, run.outline->size().y }, effects.outline_color);
+            put(*run.outline, p, effects.outline_color, visible_width(run, visible_chars), o);
         }
     }
     for (const RenderedRun& run : m_runs) {
         Vec2 p = origin_of(run);
-        canvas.draw_texture(*run.fill, { p.x, p.y, run.fill->size().x, run.fill->size().y }, effects.color);
+        put(*run.fill, p, effects.color, visible_width(run, visible_chars), 0);
     }
 }
 

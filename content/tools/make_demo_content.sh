@@ -18,3 +18,7 @@ rm -rf "$here/camera_replays/one_person" "$here/camera_replays/two_people"
     "$here/replays/demo_exercise.csv"
 "$replay" --out "$here/camera_replays/two_people" --fov 60 --width 640 --height 480 --fps 30 \
     "$here/replays/demo_left_arms.csv" "$here/replays/demo_right_legs.csv"
+
+# The UI art pack of the demo (dialog frame, name plate, tutorial clips).
+rm -rf "$here/extracted_ui"
+"$build/bin/make_ui_art" "$here/replays" "$here/extracted_ui"

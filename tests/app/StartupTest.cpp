@@ -11,6 +11,9 @@
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/UiSkin.h"
+#include "shell/Voice.h"
+#include "runtime/Audio.h"
+#include "runtime/Speech.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
@@ -50,6 +53,9 @@ TEST(Startup, TheShellServicesStartInOrderAndTestModeEndsOnTheGameRoomPlaceholde
         ASSERT_NE(h.app().service<Paths>(), nullptr);
         ASSERT_NE(h.app().service<Assets>(), nullptr);
         ASSERT_NE(h.app().service<I18n>(), nullptr);
+        ASSERT_NE(h.app().service<Audio>(), nullptr);
+        ASSERT_NE(h.app().service<Speech>(), nullptr);
+        ASSERT_NE(h.app().service<Voice>(), nullptr);
         GS& gs = *h.app().service<GS>();
         auto& screens = h.app().add_service<ScreenRegistry>(h.app());
         StartSetup start;
@@ -77,7 +83,7 @@ TEST(Startup, ActionTuningAndUiSkinAreServicesAndTheStoredLanguageReachesI18n)
     Environment::set("TLW_DATA", (dir / "content").string());
     Environment::set("TLW_PRIVATE_DATA", (dir / "private").string());
     ASSERT_TRUE(Files::make_folders(dir / "private"));
-    ASSERT_TRUE(Files::write_text(dir / "private" / "action_tuning.json", R"({"lang": "en"})"));
+    ASSERT_TRUE(Files::write_text(dir / "private" / "action_tuning.json", R"({"lang": "en", "voice": false})"));
     {
         AppHarness h;
         add_shell_services(h.app(), {});
@@ -85,6 +91,8 @@ TEST(Startup, ActionTuningAndUiSkinAreServicesAndTheStoredLanguageReachesI18n)
         ASSERT_NE(tuning, nullptr);
         EXPECT_EQ(tuning->store_path(), dir / "private" / "action_tuning.json");
         EXPECT_EQ(h.app().service<I18n>()->locale(), "en");
+        ASSERT_NE(h.app().service<Voice>(), nullptr);
+        EXPECT_FALSE(h.app().service<Voice>()->is_enabled()) << "the stored voice switch";
         ASSERT_NE(h.app().service<UiSkin>(), nullptr);
         EXPECT_EQ(UiSkin::root_dir(h.app()), h.app().service<Paths>()->data_base + "/extracted_ui");
     }

@@ -422,3 +422,56 @@ TEST(Label, OutlineAndShadowDrawAroundTheText)
 }
 
 } // namespace tlw::test
+
+namespace tlw::test {
+
+TEST(Label, VisibleCharactersHideTheRestWithoutANewLayout)
+{
+    AppHarness h;
+    h.screen().set_theme(Theme { .font_size = 40, .text_color = Color { 255, 255, 255, 255 } });
+    auto& label = h.screen().add<Label>("typed", "ABCDEFGH 一二三四");
+    label.set_rect({ 100, 100, 1200, 80 });
+    label.set_outline(3, Color { 255, 0, 0, 255 });
+    EXPECT_EQ(label.character_count(), 13u);
+
+    auto full = ink_columns(h.capture(), { 0, 80, 1920, 120 });
+    label.set_visible_characters(0);
+    EXPECT_EQ(ink(h.capture(), { 0, 80, 1920, 120 }), 0);
+    label.set_visible_characters(4); // "ABCD"
+    auto four = ink_columns(h.capture(), { 0, 80, 1920, 120 });
+    label.set_visible_characters(11); // up to "二"
+    auto eleven = ink_columns(h.capture(), { 0, 80, 1920, 120 });
+    label.set_visible_characters(-1);
+    auto again = ink_columns(h.capture(), { 0, 80, 1920, 120 });
+
+    EXPECT_EQ(four.first, full.first);
+    EXPECT_LT(four.second, full.first + (full.second - full.first) / 2);
+    EXPECT_GT(eleven.second, four.second);
+    EXPECT_LT(eleven.second, full.second);
+    EXPECT_EQ(again, full);
+    EXPECT_EQ(label.layouts_made(), 1u) << "only the count moved";
+}
+
+TEST(Label, ThaiMarksAppearWithTheirBase)
+{
+    AppHarness h;
+    h.screen().set_theme(Theme { .font_size = 48, .text_color = Color { 255, 255, 255, 255 } });
+    // "กิน": ko kai, sara i (a mark above), no nu.
+    auto& label = h.screen().add<Label>("thai", "กิน");
+    label.set_rect({ 100, 100, 600, 100 });
+    label.set_visible_characters(1);
+    auto base = h.capture();
+    label.set_visible_characters(2);
+    auto with_mark = h.capture();
+    int differing = 0;
+    for (int y = 80; y < 220; ++y)
+        for (int x = 80; x < 700; ++x)
+            differing += base.pixel(x, y) != with_mark.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "the mark is drawn with the consonant";
+    label.set_visible_characters(3);
+    auto all = ink_columns(h.capture(), { 0, 80, 1920, 140 });
+    auto first = ink_columns(base, { 0, 80, 1920, 140 });
+    EXPECT_GT(all.second, first.second);
+}
+
+} // namespace tlw::test

@@ -1,0 +1,196 @@
+// make_ui_art: draws the demo content's small UI art pack, so that the
+// tutorial shows something real on a fresh machine: a plain dialog frame and
+// name plate, a classic clip of the arm curl drawn as a simple figure from a
+// recorded skeleton, and a two-page squat flip-book from another recording.
+// Nothing is copied from elsewhere; every picture is drawn here.
+// Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER   (content/replays, content/extracted_ui)
+
+#include "platform/CsvReader.h"
+#include "platform/Files.h"
+#include "runtime/Image.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tlw;
+
+constexpr int FIGURE_W = 240;
+constexpr int FIGURE_H = 360;
+constexpr int CLIP_FRAMES = 101;
+constexpr Color INK { 58, 46, 36, 255 };
+constexpr Color SKIN { 232, 170, 120, 255 };
+
+struct Point {
+    float x = 0, y = 0;
+};
+using Pose = std::map<std::string, Point>; // joint name -> metres (x right, y up)
+
+// Every frame of a recorded skeleton: a time column, then x, y, z per joint.
+std::optional<std::vector<Pose>> read_recording(const std::filesystem::path& path)
+{
+    auto reader = CsvReader::open(path);
+    if (!reader)
+        return std::nullopt;
+    auto header = reader->next_record();
+    if (!header || header->size() < 4)
+        return std::nullopt;
+    std::vector<Pose> poses;
+    while (auto row = reader->next_record()) {
+        if (row->size() != header->size())
+            continue;
+        Pose pose;
+        for (size_t i = 1; i + 1 < header->size(); i += 3) {
+            std::string name = (*header)[i].substr(0, (*header)[i].size() - 2);
+            pose[name] = { std::stof((*row)[i]), std::stof((*row)[i + 1]) };
+        }
+        poses.push_back(std::move(pose));
+    }
+    return poses;
+}
+
+void disc(Image& image, float cx, float cy, float r, Color colour)
+{
+    for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; ++y)
+        for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; ++x)
+            if (x >= 0 && y >= 0 && x < image.width() && y < image.height()
+                && (x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r)
+                image.set_pixel(x, y, colour);
+}
+
+void limb(Image& image, Point a, Point b, float r, Color colour)
+{
+    float length = std::hypot(b.x - a.x, b.y - a.y);
+    int steps = std::max(1, int(length / (r * 0.5f)));
+    for (int i = 0; i <= steps; ++i) {
+        float t = float(i) / float(steps);
+        disc(image, a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), r, colour);
+    }
+}
+
+// The figure of one pose, centred on its spine base, 2 m of height in the picture.
+Image figure(const Pose& pose)
+{
+    Image image(FIGURE_W, FIGURE_H, { 0, 0, 0, 0 });
+    float scale = FIGURE_H / 2.0f;
+    Point base = pose.count("SpineBase") ? pose.at("SpineBase") : Point {};
+    auto at = [&](const char* joint) {
+        Point p = pose.count(joint) ? pose.at(joint) : base;
+        return Point { FIGURE_W / 2.f + (p.x - base.x) * scale, FIGURE_H - 8 - p.y * scale };
+    };
+    static constexpr std::array<std::pair<const char*, const char*>, 15> BONES { {
+        { "SpineBase", "SpineMid" }, { "SpineMid", "Neck" }, { "Neck", "ShoulderL" }, { "Neck", "ShoulderR" },
+        { "ShoulderL", "ElbowL" }, { "ElbowL", "WristL" }, { "ShoulderR", "ElbowR" }, { "ElbowR", "WristR" },
+        { "SpineBase", "HipL" }, { "SpineBase", "HipR" }, { "HipL", "KneeL" }, { "KneeL", "AnkleL" },
+        { "HipR", "KneeR" }, { "KneeR", "AnkleR" }, { "Neck", "Head" },
+    } };
+    for (const auto& [from, to] : BONES)
+        limb(image, at(from), at(to), 9, INK);
+    for (const char* hand : { "WristL", "WristR" }) {
+        Point p = at(hand);
+        disc(image, p.x, p.y, 11, SKIN);
+    }
+    Point head = at("Head");
+    disc(image, head.x, head.y - 6, 26, INK);
+    disc(image, head.x, head.y - 6, 21, SKIN);
+    return image;
+}
+
+// A rounded panel: a border of `edge` pixels around a fill.
+Image panel(int w, int h, int radius, int edge, Color border, Color fill)
+{
+    Image image(w, h, { 0, 0, 0, 0 });
+    auto inside = [&](int x, int y, int inset) {
+        float r = float(radius - inset);
+        float cx = std::clamp(x + 0.5f, float(radius), float(w - radius));
+        float cy = std::clamp(y + 0.5f, float(radius), float(h - radius));
+        float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+        bool in_box = x >= inset && y >= inset && x < w - inset && y < h - inset;
+        return in_box && dx * dx + dy * dy <= r * r;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (inside(x, y, edge))
+                image.set_pixel(x, y, fill);
+            else if (inside(x, y, 0))
+                image.set_pixel(x, y, border);
+        }
+    return image;
+}
+
+bool save(const Image& image, const std::filesystem::path& path)
+{
+    if (!Files::make_folders(path.parent_path()) || !image.save_png(path.string())) {
+        std::fprintf(stderr, "make_ui_art: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool save_json(const nlohmann::json& json, const std::filesystem::path& path)
+{
+    if (!Files::make_folders(path.parent_path()) || !Files::write_text(path, json.dump(2) + "\n")) {
+        std::fprintf(stderr, "make_ui_art: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER\n");
+        return 2;
+    }
+    std::filesystem::path replays = argv[1], out = argv[2];
+    auto curl = read_recording(replays / "08TeaLift_demo.csv");
+    auto squat = read_recording(replays / "10CloudSquat_demo.csv");
+    if (!curl || curl->size() < 2 || !squat || squat->empty()) {
+        std::fprintf(stderr, "make_ui_art: the recordings in %s cannot be read\n", argv[1]);
+        return 1;
+    }
+
+    // The dialog frame (a nine-patch with 24-pixel borders) and the name plate.
+    if (!save(panel(96, 96, 22, 6, { 120, 84, 50, 255 }, { 250, 243, 228, 255 }), out / "dialog/Dialog.png")
+        || !save(panel(64, 12, 6, 0, { 255, 255, 255, 255 }, { 255, 255, 255, 255 }), out / "dialog/NameBase.png"))
+        return 1;
+    nlohmann::json manifest = { { "files",
+        { { "dialog/Dialog.png", { { "border", { { "x", 24 }, { "y", 24 }, { "z", 24 }, { "w", 24 } } } } } } } };
+    nlohmann::json names = { { "names", { { "NameBase", { { "default", "dialog/NameBase.png" } } } } } };
+    if (!save_json(manifest, out / "manifest.json") || !save_json(names, out / "name_index.json"))
+        return 1;
+
+    // The arm curl: 101 poses spread evenly over the recording.
+    for (int i = 0; i < CLIP_FRAMES; ++i) {
+        size_t at = size_t(i) * (curl->size() - 1) / (CLIP_FRAMES - 1);
+        char name[64];
+        std::snprintf(name, sizeof name, "ArmCurl_%03d.png", i);
+        if (!save(figure((*curl)[at]), out / "tutorial/ArmCurl" / name))
+            return 1;
+    }
+    double seconds = 10.0; // the recording's length, played at its own pace
+    nlohmann::json tutorial = { { "classic",
+        { { "ArmCurl", { { "frames", CLIP_FRAMES }, { "fps", (CLIP_FRAMES - 1) / seconds } } } } } };
+    if (!save_json(tutorial, out / "tutorial/manifest.json"))
+        return 1;
+
+    // The squat flip-book: the highest and the lowest pose of the recording.
+    auto hip = [](const Pose& pose) { return pose.count("SpineBase") ? pose.at("SpineBase").y : 0.f; };
+    auto [low, high] = std::minmax_element(
+        squat->begin(), squat->end(), [&](const Pose& a, const Pose& b) { return hip(a) < hip(b); });
+    if (!save(figure(*high), out / "tutorial_pt/Squat_1.png") || !save(figure(*low), out / "tutorial_pt/Squat_2.png"))
+        return 1;
+    std::printf("make_ui_art: UI art in %s\n", argv[2]);
+    return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// FakeVoiceEngine: a scripted speech engine for Voice's users. Its voice list
+// is given, every speak call is recorded, is_speaking() answers `speaking`,
+// and a test sends end or cancel notices itself with finish().
+
+#include "shell/VoiceEngine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+namespace tlw::test {
+
+class FakeVoiceEngine : public VoiceEngine {
+public:
+    struct Spoken {
+        std::string text;
+        SpeakOptions options;
+    };
+
+    std::vector<SpeechVoice> script;
+    std::vector<Spoken> spoken;
+    int stops = 0;
+    bool speaking = false;
+    // With a clock, each utterance speaks for `length` seconds of it (infinity: never ends).
+    std::function<double()> clock;
+    double length = 0;
+    double started = 0;
+
+    static SpeechVoice voice(std::string id, std::string language)
+    {
+        return SpeechVoice { id, id, language, { language } };
+    }
+
+    std::vector<SpeechVoice> voices() const override { return script; }
+    std::vector<SpeechVoice> voices_for_language(std::string_view tag) const override
+    {
+        std::string wanted = normalised(tag);
+        std::vector<SpeechVoice> exact, narrower;
+        for (const SpeechVoice& v : script) {
+            bool e = false, n = false;
+            for (const std::string& language : v.languages) {
+                std::string have = normalised(language);
+                e = e || have == wanted;
+                n = n || have.rfind(wanted + "-", 0) == 0;
+            }
+            if (e)
+                exact.push_back(v);
+            else if (n)
+                narrower.push_back(v);
+        }
+        exact.insert(exact.end(), narrower.begin(), narrower.end());
+        return exact;
+    }
+    bool speak(const std::string& text, const SpeakOptions& options) override
+    {
+        spoken.push_back({ text, options });
+        speaking = true;
+        if (clock)
+            started = clock();
+        return true;
+    }
+    void stop() override
+    {
+        ++stops;
+        speaking = false;
+    }
+    bool is_speaking() const override { return speaking && (!clock || clock() - started < length); }
+
+    // The engine's end (or cancel) notice of an utterance.
+    void finish(int64_t id)
+    {
+        if (on_done)
+            on_done(id);
+    }
+
+private:
+    static std::string normalised(std::string_view tag)
+    {
+        std::string out;
+        for (char c : tag)
+            out += c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
+};
+
+} // namespace tlw::test
