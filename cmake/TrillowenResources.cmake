@@ -54,7 +54,14 @@ add_custom_target(trillowen_resources ALL
   DEPENDS ${tlw_res}/i18n/translations.csv ${tlw_res}/i18n/translations.txt ${tlw_voice_outputs})
 add_dependencies(trillowen_resources trillowen_version_record)
 
-# Packaged pictures: linked in, so that a repainted image is picked up.
+# Packaged pictures: linked in, so that a repainted image is picked up. The
+# output folder is made first: on a fresh build tree it does not exist yet at
+# configure time, the link would fail and COPY_ON_ERROR would leave an empty
+# folder in its place (which an earlier such configure may have left behind).
+file(MAKE_DIRECTORY ${tlw_res})
+if(EXISTS ${tlw_res}/assets AND NOT IS_SYMLINK ${tlw_res}/assets)
+  file(REMOVE_RECURSE ${tlw_res}/assets)
+endif()
 file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${tlw_res}/assets COPY_ON_ERROR SYMBOLIC)
 
 # The theme font: a packaged single-face file, else a link to the system's collection.
