@@ -18,3 +18,6 @@ rm -rf "$here/camera_replays/one_person" "$here/camera_replays/two_people"
     "$here/replays/demo_exercise.csv"
 "$replay" --out "$here/camera_replays/two_people" --fov 60 --width 640 --height 480 --fps 30 \
     "$here/replays/demo_left_arms.csv" "$here/replays/demo_right_legs.csv"
+
+# The flat UI pictures of the widgets built in code.
+"$build/bin/tlw-flat-ui-art" --out "$here/ui"
