@@ -14,6 +14,7 @@
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/StartScreen.h"
+#include "shell/Toolbar.h"
 #include "shell/UiSkin.h"
 
 namespace tlw {
@@ -31,6 +32,9 @@ void add_shell_services(App& app, const std::vector<std::string>& args)
     I18nSetup i18n = I18nSetup::from_system([&tuning] { return tuning.lang(); });
     i18n.arguments = args;
     app.add_service<I18n>(i18n);
+    // The voice service goes here, between I18n and the toolbar.
+    // The toolbar after Paths, UiSkin and Assets: its buttons' art goes through them.
+    app.add_service<Toolbar>(app);
 }
 
 void build_trillowen(App& app, const std::vector<std::string>& args)
