@@ -181,6 +181,9 @@ void SensorWaitScreen::on_update(double dt)
         return;
     m_done = true;
     m_udp.reset(); // closed before the next screen binds the same port
+    if (!m_warned)
+        Log::info("[TLW] loading: sensor ready after %.1fs — entering %s", m_t,
+            next_scene.empty() ? "nothing" : next_scene.c_str());
     finished.emit(m_warned);
     if (!next_scene.empty()) {
         auto* screens = app()->service<ScreenRegistry>();
