@@ -2,6 +2,7 @@
 #include "runtime/SolidRect.h"
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/Toolbar.h"
 #include "shell/Transition.h"
 #include "shell/UiSkin.h"
 #include "tests/support/AppHarness.h"
@@ -140,6 +141,21 @@ TEST(Transition, ARefusedChangeLeavesTheCurtainCoveredAndSaysSo)
     EXPECT_EQ(handle->parent(), &r.h.app().layer(Transition::LAYER));
     EXPECT_EQ(handle->curtain->opacity(), 1);
     EXPECT_EQ(r.h.app().screen()->name(), "plain");
+}
+
+TEST(Transition, TheToolbarStaysVisibleOverTheCurtain)
+{
+    Rig r;
+    auto& toolbar = r.h.app().add_service<Toolbar>(r.h.app());
+    r.screens->add("game", [](const LoadedImages&) { return std::make_unique<SolidRect>("game", SCREEN_A); });
+    r.screens->open("game");
+    r.play("nowhere", true);
+    r.run_until(2);
+    ASSERT_EQ(r.failed, 1);
+    EXPECT_EQ(toolbar.kind, Toolbar::Kind::RUNTIME);
+    auto shot = r.h.capture();
+    EXPECT_EQ(shot.pixel(5, 5), Transition::TEAL);
+    EXPECT_NE(shot.pixel(1862, 50), Transition::TEAL); // the quit button, on layer 10
 }
 
 TEST(Transition, ACurtainFreedMidCycleEmitsNothing)
