@@ -95,7 +95,7 @@ void Toolbar::reload_art()
                 UiSkin::tex(m_app, std::string(QUIT_PRESSED_ART.first), std::string(QUIT_PRESSED_ART.second)));
         }
     }
-    set_pause_look(false);
+    set_pause_look(m_paused);
 }
 
 Image Toolbar::tinted(const Image& image, Tint tint)

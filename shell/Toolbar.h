@@ -138,6 +138,8 @@ public:
     void toggle_pause();
     bool is_paused() const { return m_paused; }
     void quit_app();
+    // Resolves every button's art again; the pause button keeps the look of
+    // the current pause state.
     void reload_art();
 
     // The pause button's tint now: PAUSE_ACTIVE_TINT while paused, else white.

@@ -1,3 +1,4 @@
+#include "runtime/Image.h"
 #include "runtime/Log.h"
 #include "runtime/SolidRect.h"
 #include "runtime/Tween.h"
@@ -15,6 +16,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace tlw::test {
 
@@ -372,6 +375,8 @@ TEST(Toolbar, ThePauseHoldsTheScreenButNotWhatKeepsRunning)
     EXPECT_GT(loader.percent(), 3); // the loader's panel goes on
     r.toolbar->pause(); // already paused: nothing
     EXPECT_EQ(changes, (std::vector<bool> { true }));
+    r.toolbar->reload_art();
+    EXPECT_EQ(r.toolbar->pause_tint(), Toolbar::PAUSE_ACTIVE_TINT);
 
     // A click on the pause button through the veil resumes (the loader's
     // panel, which takes every click, gone first).
@@ -528,6 +533,38 @@ TEST(Toolbar, ShownButtonsAreDrawnAndHiddenSlotsShowTheScreen)
     Color paused = r.h.capture().pixel(1662, 69);
     EXPECT_NEAR(paused.g, 0.55 * running.g, 3);
     EXPECT_NEAR(paused.r, 0.05 * running.r, 3);
+}
+
+TEST(Toolbar, ArtComesFromThePackThenFromAnywhereBelowItThenThePaintedIcon)
+{
+    TempDir dir;
+    auto put = [&](const std::string& relative, Color color) {
+        auto file = dir / "extracted_ui" / relative;
+        std::filesystem::create_directories(file.parent_path());
+        ASSERT_TRUE(Image(8, 8, color).save_png(file.string()));
+    };
+    put("Button/Exit_orange.png", { 10, 200, 10, 255 });
+    put("Elsewhere/deep/Pause.png", { 100, 200, 50, 255 }); // found by name, two levels down
+    AppHarness h;
+    PathsSetup setup;
+    setup.tlw_data = dir.path().string();
+    h.app().add_service<Paths>(setup);
+    h.app().add_service<UiSkin>(h.app());
+    h.app().add_service<Assets>(h.app());
+    auto& toolbar = h.app().add_service<Toolbar>(h.app());
+    h.app().open_screen<SolidRect>("game", SCREEN_COLOR).set_size({ 1920, 1080 });
+    h.step();
+    auto shot = h.capture();
+    EXPECT_EQ(shot.pixel(1862, 50), (Color { 10, 200, 10, 255 }));
+    EXPECT_EQ(shot.pixel(1662, 48), (Color { 100, 200, 50, 255 }));
+    EXPECT_NE(shot.pixel(1762, 60), SCREEN_COLOR); // home: painted
+    // Paused: the file's picture with the tint multiplied in, under the veil.
+    toolbar.pause();
+    h.step();
+    Color paused = h.capture().pixel(1662, 48);
+    EXPECT_NEAR(paused.r, 100 * 0.1 * 0.5, 2);
+    EXPECT_NEAR(paused.g, 220 * 0.5, 2);
+    EXPECT_NEAR(paused.b, 50 * 0.2 * 0.5, 2);
 }
 
 TEST(Toolbar, TintedCopiesMultiplyEachChannelAndClamp)
