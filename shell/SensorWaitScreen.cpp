@@ -132,6 +132,7 @@ void SensorWaitScreen::build()
     m_message->set_rect(MSG_RECT);
     m_message->set_align(HAlign::CENTER, VAlign::TOP);
     m_message->set_font_size(MSG_FONT_SIZE);
+    m_message->set_line_spacing(MSG_LINE_SPACING);
     m_message->set_text_color(MSG_COLOR);
     m_message->set_pointer_policy(PointerPolicy::IGNORE);
 }

@@ -40,6 +40,7 @@ public:
     static constexpr Rect FILL_RECT { 720, 498.57f, 480, 55.49f };
     static constexpr Rect MSG_RECT { 710, 590, 500, 200 };
     static constexpr int MSG_FONT_SIZE = 30;
+    static constexpr int MSG_LINE_SPACING = -6; // extra pixels between the message's lines
     static constexpr Color MSG_COLOR { 99, 0, 0, 255 };
     static constexpr Color TEAL_FALLBACK { 103, 156, 146, 255 }; // 0.404, 0.612, 0.573
     static constexpr int UDP_PORT = 9009; // the developer skeleton port
