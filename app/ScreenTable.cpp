@@ -3,6 +3,7 @@
 #include "app/PlaceholderScreen.h"
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/SensorWaitScreen.h"
 
 #include <string>
 #include <vector>
@@ -16,12 +17,14 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
 
     std::vector<std::string> keys(StartScreen::SCREEN_TABLE.begin(), StartScreen::SCREEN_TABLE.end());
     keys.emplace_back(StartScreen::LIVE_TEST_KEY);
-    keys.emplace_back(StartScreen::SENSOR_WAIT_KEY);
     for (const std::string& key : keys) {
         screens.add(key, [key, &gs](const LoadedImages&) {
             return std::make_unique<PlaceholderScreen>(key, gs.test_mode);
         });
     }
+    // Its next screen is the game screen ("game", a placeholder for now).
+    screens.add(std::string(StartScreen::SENSOR_WAIT_KEY),
+        [](const LoadedImages&) { return std::make_unique<SensorWaitScreen>(); });
 }
 
 } // namespace tlw

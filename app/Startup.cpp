@@ -16,6 +16,7 @@
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/StartScreen.h"
+#include "shell/Toolbar.h"
 #include "shell/UiSkin.h"
 #include "shell/Voice.h"
 
@@ -39,6 +40,8 @@ void add_shell_services(App& app, const std::vector<std::string>& args)
     auto& audio = app.add_service<Audio>();
     app.add_service<Speech>(app, audio);
     app.add_service<Voice>(app, VoiceSetup::from_system(app, [&tuning] { return tuning.voice_on(); }));
+    // The toolbar after Paths, UiSkin and Assets: its buttons' art goes through them.
+    app.add_service<Toolbar>(app);
 }
 
 void build_trillowen(App& app, const std::vector<std::string>& args)

@@ -75,6 +75,11 @@ elseif(EXISTS ${tlw_cjk_collection})
 else()
   message(WARNING "Noto Sans CJK is not installed (fonts-noto-cjk); text falls back to whatever the system has")
 endif()
+# The bold collection beside it, for the lines drawn at weight 700 (face 3 again).
+set(tlw_cjk_bold_collection /usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc)
+if(EXISTS ${tlw_cjk_bold_collection})
+  file(CREATE_LINK ${tlw_cjk_bold_collection} ${tlw_res}/fonts/NotoSansCJK-Bold.ttc COPY_ON_ERROR SYMBOLIC)
+endif()
 
 # data/: the source data files and the demo content, linked in.
 file(MAKE_DIRECTORY ${tlw_res}/data)

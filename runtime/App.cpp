@@ -233,6 +233,8 @@ void App::step()
     update_tree(dt);
     m_scheduler.run_frame(dt);
     apply_deferred();
+    frame_ending.emit();
+    apply_deferred();
     m_in_frame = false;
     if (m_renderer) {
         render();
@@ -314,6 +316,7 @@ void App::apply_deferred()
                     m_screen->exit_tree();
                     m_screen = std::make_unique<Node>("screen");
                     m_screen->enter_tree(this);
+                    top_level_added.emit(*m_screen);
                 } else {
                     Log::warn("[App] free_later() on a layer root is ignored");
                     node->m_queued_for_free = false;
@@ -335,6 +338,7 @@ void App::apply_deferred()
         if (!m_screen)
             m_screen = std::make_unique<Node>("screen");
         m_screen->enter_tree(this);
+        top_level_added.emit(*m_screen);
     }
 }
 

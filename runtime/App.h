@@ -10,7 +10,8 @@
 //   3. update: every service's update(dt), then the screen and the layers;
 //   4. tasks: one-shot timers, frame hooks (tweens), task waits, wake-ups;
 //   5. deferred changes: finished tasks reaped, free_later() applied, the
-//      requested screen change made;
+//      requested screen change made; then `frame_ending` is emitted and the
+//      changes its listeners asked for are applied too;
 //   6. draw: the screen, then the layers in ascending number;
 //   7. present.
 // The design canvas is 1920x1080; a window of another size shows it
@@ -146,6 +147,13 @@ public:
     Scheduler& scheduler() { return m_scheduler; }
     MainThreadQueue& main_thread() { return m_main_thread; }
     const Lifetime& lifetime() const { return m_lifetime; }
+
+    // A screen became current, or a node was added directly under a layer's
+    // root (a global element); the node is given.
+    Signal<Node&> top_level_added;
+    // Once per frame after the deferred changes, before drawing; the frees
+    // and the screen change its listeners request are applied in that frame.
+    Signal<> frame_ending;
 
     // Window.
     void set_fullscreen(bool fullscreen);

@@ -42,12 +42,18 @@ void Label::set_text_color(Color color)
 }
 
 size_t Label::character_count() const { return decode_utf8(m_text).size(); }
+TextStyle Label::text_style(const ResolvedTheme& theme) const
+{
+    TextStyle style = theme.text_style();
+    style.line_spacing = m_line_spacing;
+    return style;
+}
 
 TextLayout Label::layout() const
 {
     if (!app())
         return {};
-    return layout_text(app()->fonts(), m_text, resolved_theme().text_style(), wrap_width());
+    return layout_text(app()->fonts(), m_text, text_style(resolved_theme()), wrap_width());
 }
 
 void Label::on_draw(Canvas& canvas)
@@ -55,7 +61,7 @@ void Label::on_draw(Canvas& canvas)
     if (m_text.empty())
         return;
     ResolvedTheme theme = resolved_theme();
-    m_block.set(canvas, m_text, theme.text_style(), wrap_width(), m_effects.outline);
+    m_block.set(canvas, m_text, text_style(theme), wrap_width(), m_effects.outline);
     TextEffects effects = m_effects;
     effects.color = theme.text_color;
     if (m_clip_text)

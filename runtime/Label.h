@@ -46,6 +46,9 @@ public:
     // Shortcuts that set this label's own theme fields.
     void set_font_size(int pixels);
     void set_text_color(Color color);
+    // Extra pixels from one line to the next (negative: closer).
+    void set_line_spacing(int pixels) { m_line_spacing = pixels; }
+    int line_spacing() const { return m_line_spacing; }
 
     // The laid-out text as it would be drawn now (measured in every display mode).
     TextLayout layout() const;
@@ -56,9 +59,11 @@ protected:
 
 private:
     float wrap_width() const { return m_wrap ? size().x : 0.f; }
+    TextStyle text_style(const ResolvedTheme& theme) const;
 
     std::string m_text;
     bool m_wrap = false;
+    int m_line_spacing = 0;
     HAlign m_h_align = HAlign::LEFT;
     VAlign m_v_align = VAlign::TOP;
     TextEffects m_effects;

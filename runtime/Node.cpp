@@ -29,8 +29,11 @@ Node& Node::add_child(std::unique_ptr<Node> child)
     Node& ref = *child;
     ref.m_parent = this;
     m_children.push_back(std::move(child));
-    if (m_app)
+    if (m_app) {
         ref.enter_tree(m_app);
+        if (!m_parent && this != m_app->screen())
+            m_app->top_level_added.emit(ref); // a global element on a layer
+    }
     return ref;
 }
 

@@ -92,7 +92,8 @@ TextLayout layout_text(Fonts& fonts, std::string_view text, const TextStyle& sty
     int thai_ascent = thai_font ? TTF_FontAscent(thai_font) : main_ascent;
     int ascent = std::max(main_ascent, thai_ascent);
     int descent = std::min(main_font ? TTF_FontDescent(main_font) : 0, thai_font ? TTF_FontDescent(thai_font) : 0);
-    layout.line_height = static_cast<float>(std::max(main_font ? TTF_FontLineSkip(main_font) : style.size, ascent - descent));
+    int line_skip = std::max(main_font ? TTF_FontLineSkip(main_font) : style.size, ascent - descent);
+    layout.line_height = static_cast<float>(std::max(1, line_skip + style.line_spacing));
 
     auto add_line = [&](const std::vector<CodePoint>& cps, std::string_view paragraph, size_t from, size_t to) {
         to = trimmed_end(cps, from, to);

@@ -22,6 +22,7 @@ enum class VAlign { TOP, CENTER, BOTTOM };
 struct TextStyle {
     FontFace font;
     int size = 32; // pixels
+    int line_spacing = 0; // extra pixels from one line to the next; negative draws them closer
     bool operator==(const TextStyle&) const = default;
 };
 

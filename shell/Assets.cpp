@@ -44,6 +44,14 @@ FontFace Assets::theme_font(const std::filesystem::path& resources)
     return FontFace {}; // the runtime's main face finds the system's copy
 }
 
+std::optional<FontFace> Assets::bold_font(const std::filesystem::path& resources)
+{
+    std::filesystem::path collection = resources / "fonts" / "NotoSansCJK-Bold.ttc";
+    if (Files::is_file(collection))
+        return FontFace { collection.string(), 3 };
+    return std::nullopt;
+}
+
 Assets::Assets(App& app)
     : m_app(app)
 {

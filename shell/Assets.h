@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tlw {
@@ -47,6 +48,9 @@ public:
     // The app-wide theme and the face it names.
     const Theme& theme() const { return m_theme; }
     static FontFace theme_font(const std::filesystem::path& resources);
+    // Noto Sans CJK TC at weight 700 (face 3 of the packaged bold collection);
+    // nothing when the collection is not packaged.
+    static std::optional<FontFace> bold_font(const std::filesystem::path& resources);
     // Fills the fields the node's own theme leaves unset from the app's theme.
     void apply_theme(Node& node) const;
 

@@ -22,3 +22,5 @@ rm -rf "$here/camera_replays/one_person" "$here/camera_replays/two_people"
 # The UI art pack of the demo (dialog frame, name plate, tutorial clips).
 rm -rf "$here/extracted_ui"
 "$build/bin/make_ui_art" "$here/replays" "$here/extracted_ui"
+# The flat UI pictures of the widgets built in code.
+"$build/bin/tlw-flat-ui-art" --out "$here/ui"

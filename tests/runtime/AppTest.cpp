@@ -126,3 +126,37 @@ TEST(App, FullScreenSwitchIsRemembered)
 }
 
 } // namespace tlw::test
+
+namespace tlw::test {
+
+TEST(App, TopLevelAdditionsAreAnnouncedAndTheFrameEndingListenersChangesApplyInThatFrame)
+{
+    AppHarness h;
+    std::vector<std::string> added;
+    h.app().top_level_added.connect([&](Node& node) { added.push_back(node.name()); });
+    h.app().open_screen<Node>("first"); // outside a frame: at once
+    h.app().layer(10).add<Node>("global");
+    Node& current = *h.app().screen();
+    current.add<Node>("inside_the_screen"); // not a top-level element
+    h.app().layer(10).find("global")->add<Node>("deeper");
+    EXPECT_EQ(added, (std::vector<std::string> { "first", "global" }));
+
+    // A screen changed and a node freed by a frame_ending listener are
+    // applied before that frame is drawn.
+    Node& doomed = h.app().layer(3).add<Node>("doomed");
+    auto handle = doomed.weak();
+    int endings = 0;
+    h.app().frame_ending.connect([&] {
+        if (++endings == 1) {
+            handle->free_later();
+            h.app().open_screen<Node>("second");
+        }
+    });
+    h.step();
+    EXPECT_EQ(endings, 1);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(h.app().screen()->name(), "second");
+    EXPECT_EQ(added.back(), "second");
+}
+
+} // namespace tlw::test

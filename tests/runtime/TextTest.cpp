@@ -391,6 +391,21 @@ TEST(Label, AlignsWrapsAndClipsItsText)
     EXPECT_EQ(ink(frame, { 301, 300, 400, 400 }), 0) << "wrapped text stays in its width";
 }
 
+TEST(Label, LineSpacingMovesEachNextLineByItsPixels)
+{
+    AppHarness h;
+    h.screen().set_theme(Theme { .font_size = 30 });
+    auto& plain = h.screen().add<Label>("plain", "42%\nready");
+    auto& closer = h.screen().add<Label>("closer", "42%\nready");
+    closer.set_line_spacing(-6);
+    TextLayout a = plain.layout(), b = closer.layout();
+    ASSERT_EQ(a.lines.size(), 2u);
+    ASSERT_EQ(b.lines.size(), 2u);
+    EXPECT_FLOAT_EQ(b.line_height, a.line_height - 6);
+    EXPECT_FLOAT_EQ(b.lines[1].y, a.lines[1].y - 6);
+    EXPECT_FLOAT_EQ(b.lines[0].y, 0);
+}
+
 TEST(Label, OutlineAndShadowDrawAroundTheText)
 {
     AppHarness h;

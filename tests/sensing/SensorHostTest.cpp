@@ -4,6 +4,7 @@
 #include "common/Sensor.h"
 #include "runtime/Log.h"
 #include "shell/GS.h"
+#include "tests/support/AppHarness.h"
 #include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
 
@@ -423,4 +424,51 @@ TEST(SensorHost, BenchRefusesAnOldLibraryAndAMissingMattingModel)
     rig.core.error = "no replay";
     EXPECT_EQ(bench_error(host, {}), "核心啟動失敗：no replay");
     EXPECT_FALSE(host.has_core());
+}
+
+TEST(SensorHost, TheWholeAppPauseHoldsNeitherTheHostNorItsChannels)
+{
+    // The three services in an app that is paused from the first frame: the
+    // host still waits out the outside writer and starts its core, the live
+    // channel still reads frames and the action channel still delivers.
+    TempDir folder;
+    FakeLibrary library;
+    FakeCoreLog core;
+    FakeChannel live;
+    FakeEventChannel events;
+    library.add("ZytSensorCore", [&core] { return new FakeCore(core); });
+    AppHarness h(HarnessOptions { DisplayMode::HEADLESS, FRAME });
+    SensorReaders readers;
+    readers.zyt = own<zysb::ZysbZytSensor>(new FakeZytReader(live));
+    auto& sensor = h.app().add_service<Sensor>(&h.app(), std::move(readers));
+    auto& input = h.app().add_service<HInput>(own<zysb::ZyibReader>(new FakeEventReader(events)));
+    GS gs;
+    SensorHostSetup setup;
+    setup.factory = library.factory();
+    setup.private_data = folder / "private";
+    setup.resources = folder / "resources";
+    setup.max_players = [] { return 1; };
+    setup.camera_granted = [] { return true; };
+    setup.request_camera = [] { };
+    auto& host = h.app().add_service<SensorHost>(sensor, input, gs, std::move(setup));
+    h.app().set_paused(true);
+    int received = 0;
+    input.action.connect([&](const ActionEvent&) { ++received; });
+
+    for (int i = 0; i < static_cast<int>(5.0 / FRAME); ++i) {
+        live.writer_present = host.has_core();
+        live.pid = host.has_core() ? 1234 : 0;
+        if (host.has_core())
+            live.publish();
+        if (i == 10)
+            events.queued = { { 0, "squat", 1, 0.5f, 13.0f } };
+        h.step();
+    }
+    EXPECT_TRUE(h.app().is_paused());
+    EXPECT_EQ(host.phase(), Phase::RUNNING);
+    EXPECT_EQ(core.started, 1);
+    EXPECT_TRUE(sensor.is_active());
+    EXPECT_GT(sensor.frames_received(), 0);
+    EXPECT_TRUE(gs.live);
+    EXPECT_EQ(received, 1);
 }
