@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr double MIN_FPS = 1.0;
 constexpr double MAX_FPS = 240.0;
 constexpr int MAX_FRAMES = 1000000;
 constexpr int HEAD = 3;
@@ -122,19 +123,23 @@ std::optional<ReplayFolder> ReplayFolder::load(const std::string& folder, std::s
         error = "manifest.json of " + folder + " needs width, height, fps and frames";
         return std::nullopt;
     }
+    // Every number is checked as the manifest gives it, before it is
+    // converted: a huge one must not reach an int.
     ReplayManifest& m = replay.m_manifest;
+    if (!(*width >= 1.0 && *width <= MAX_COLOR_WIDTH && *height >= 1.0 && *height <= MAX_COLOR_HEIGHT)) {
+        error = "manifest.json of " + folder + ": frame size must lie within 1x1 to 1920x1080";
+        return std::nullopt;
+    }
+    // The frame rate of a camera: anything outside it would only stall or
+    // race the player.
+    if (!(*fps >= MIN_FPS && *fps <= MAX_FPS) || !(*frames >= 1.0 && *frames <= MAX_FRAMES)) {
+        error = "manifest.json of " + folder + ": fps must lie in 1 to 240 and frames in 1 to 1000000";
+        return std::nullopt;
+    }
     m.width = int(*width);
     m.height = int(*height);
     m.fps = *fps;
     m.frames = int(*frames);
-    if (m.width < 1 || m.height < 1 || m.width > MAX_COLOR_WIDTH || m.height > MAX_COLOR_HEIGHT) {
-        error = "manifest.json of " + folder + ": frame size must lie within 1x1 to 1920x1080";
-        return std::nullopt;
-    }
-    if (!(m.fps > 0.0 && m.fps <= MAX_FPS) || m.frames < 1 || m.frames > MAX_FRAMES) {
-        error = "manifest.json of " + folder + ": fps must lie in (0, 240] and frames at least 1";
-        return std::nullopt;
-    }
     if (auto loop = manifest.find("loop"); loop != manifest.end() && loop->is_boolean())
         m.loop = loop->get<bool>();
     if (auto hfov = number_of(manifest, "hfov_deg"); hfov && *hfov > 1.0 && *hfov < 179.0)

@@ -60,6 +60,13 @@ TEST_F(SensorCoreTest, UnplayableFoldersFailWithTheReason)
         { R"({"width": 64, "height": 48, "fps": 30})", "needs width, height, fps and frames" },
         { R"({"width": 64, "height": 48, "fps": 0, "frames": 3})", "fps must lie" },
         { R"({"width": 4000, "height": 48, "fps": 30, "frames": 3})", "frame size" },
+        // Numbers far beyond an int, or a rate no camera gives.
+        { R"({"width": 1e30, "height": 48, "fps": 30, "frames": 3})", "frame size" },
+        { R"({"width": 64, "height": -1e30, "fps": 30, "frames": 3})", "frame size" },
+        { R"({"width": 64, "height": 48, "fps": 30, "frames": 1e12})", "frames in 1 to 1000000" },
+        { R"({"width": 64, "height": 48, "fps": 1e-300, "frames": 3})", "fps must lie in 1 to 240" },
+        { R"({"width": 64, "height": 48, "fps": 0.5, "frames": 3})", "fps must lie" },
+        { R"({"width": 64, "height": 48, "fps": 1e300, "frames": 3})", "fps must lie" },
         { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "people": "../people.csv"})", "outside its folder" },
         { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "color": "/tmp"})", "outside its folder" },
         { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "people": "missing.csv"})", "has no missing.csv" },
