@@ -5,6 +5,7 @@
 #include <lzma.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace tlw::test {
@@ -18,6 +19,30 @@ std::string read_all(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The bytes an LZMA-alone file holds, through liblzma's own decoder; nothing
+// when it is not such a file.
+std::optional<std::string> lzma_alone_decode(const std::string& packed)
+{
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK)
+        return std::nullopt;
+    std::string out;
+    uint8_t buffer[4096];
+    stream.next_in = reinterpret_cast<const uint8_t*>(packed.data());
+    stream.avail_in = packed.size();
+    lzma_ret result = LZMA_OK;
+    while (result == LZMA_OK) {
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        result = lzma_code(&stream, LZMA_FINISH);
+        out.append(reinterpret_cast<char*>(buffer), sizeof buffer - stream.avail_out);
+    }
+    lzma_end(&stream);
+    if (result != LZMA_STREAM_END)
+        return std::nullopt;
+    return out;
 }
 
 class SensorCoreTest : public ReplayFixture {
@@ -260,14 +285,60 @@ TEST_F(SensorCoreTest, SkeletonRecordingStaysInItsFolderAndCompresses)
     EXPECT_TRUE(std::filesystem::exists(path)) << "the source stays";
     std::string compressed = read_all(packed);
     std::string original = read_all(path);
-    std::vector<uint8_t> out(original.size() + 16);
-    uint64_t memlimit = UINT64_MAX;
-    size_t in_pos = 0, out_pos = 0;
-    ASSERT_EQ(lzma_stream_buffer_decode(&memlimit, 0, nullptr, reinterpret_cast<const uint8_t*>(compressed.data()),
-                  &in_pos, compressed.size(), out.data(), &out_pos, out.size()),
-        LZMA_OK);
-    EXPECT_EQ(std::string(out.begin(), out.begin() + long(out_pos)), original);
+    EXPECT_EQ(lzma_alone_decode(compressed), original) << "the LZMA-alone format, whole";
     EXPECT_EQ(core->compress_skeleton_file((m_temp / "missing.csv").string()), "");
+}
+
+TEST_F(SensorCoreTest, RecordingAgainUnderOneKeyKeepsEveryRecording)
+{
+    auto core = make_core(write_replay("again", ReplayPlan {}));
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    std::string folder = (m_temp / "raw_skeleton").string();
+    std::vector<std::string> paths;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 3; ++i) {
+        core->start_skeleton_recording(folder, "arm_curl");
+        int64_t start = core->stats()["frames_captured"].get<int64_t>();
+        ASSERT_TRUE(eventually([&] { return core->stats()["frames_captured"].get<int64_t>() > start + 2 + i; }));
+        paths.push_back(core->stop_skeleton_recording());
+        ASSERT_FALSE(paths.back().empty());
+        contents.push_back(read_all(paths.back()));
+    }
+    EXPECT_EQ(std::filesystem::path(paths[0]).filename(), "arm_curl.csv");
+    EXPECT_EQ(std::filesystem::path(paths[1]).filename(), "arm_curl-2.csv");
+    EXPECT_EQ(std::filesystem::path(paths[2]).filename(), "arm_curl-3.csv");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(read_all(paths[i]), contents[i]) << "no recording was replaced: " << paths[i];
+}
+
+TEST_F(SensorCoreTest, CompressedRecordingOfManyChunksRestoresByteForByte)
+{
+    // Larger than the compressor's chunks, and not very compressible.
+    std::string path = (m_temp / "big.csv").string();
+    std::string original;
+    uint32_t x = 12345;
+    for (int i = 0; i < 300000; ++i) {
+        x = x * 1103515245u + 12345u;
+        original += char('0' + (x >> 24) % 10);
+        if (i % 60 == 59)
+            original += '\n';
+    }
+    std::ofstream(path, std::ios::binary) << original;
+    auto core = make_core(write_replay("pack", ReplayPlan {}));
+    std::string packed = core->compress_skeleton_file(path);
+    ASSERT_EQ(packed, path + ".lzma");
+    EXPECT_EQ(lzma_alone_decode(read_all(packed)), original);
+    EXPECT_FALSE(std::filesystem::exists(packed + ".tmp"));
+    std::ofstream(path, std::ios::binary | std::ios::trunc).flush();
+    packed = core->compress_skeleton_file(path);
+    ASSERT_EQ(packed, path + ".lzma");
+    EXPECT_EQ(lzma_alone_decode(read_all(packed)), std::string()) << "an empty recording packs to an empty stream";
 }
 
 TEST_F(SensorCoreTest, SecondCoreFindsTheChannelTaken)
