@@ -1,10 +1,12 @@
 #pragma once
 // CsvFields: the plain comma-separated numbers of the library's own files
 // (no quoting), split and parsed without the C locale's help. A field is a
-// number only when it is finite: "nan" and "inf" make the row unusable.
+// number only when it is finite and a float can hold it (the skeletons are
+// floats): "nan", "inf" or "1e300" make the row unusable.
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +39,8 @@ public:
         return fields;
     }
 
-    // The whole field as a finite number; false for anything else.
+    // The whole field as a finite number within a float's range; false for
+    // anything else.
     static bool number(std::string_view field, double& out)
     {
         if (!field.empty() && field.front() == '+')
@@ -46,7 +49,8 @@ public:
             return false;
         double value = 0.0;
         auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-        if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
+        if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value)
+            || std::fabs(value) > double(std::numeric_limits<float>::max()))
             return false;
         out = value;
         return true;

@@ -5,6 +5,8 @@
 #include "zysb/ReaderText.h"
 #include "zysb/ZysbLog.h"
 
+#include <algorithm>
+
 namespace tlw::zysb {
 
 namespace {
@@ -34,6 +36,13 @@ bool EventReader::count_is_backed(const EventRing& r, uint64_t written) const
     uint64_t newest = written - 1;
     uint64_t stamp = r.records[newest % EVENT_RING_CAPACITY].stamp.load(std::memory_order_acquire);
     return stamp >= 2 * newest + 1 && (stamp - 1) / 2 % EVENT_RING_CAPACITY == newest % EVENT_RING_CAPACITY;
+}
+
+void EventReader::count_dropped(uint64_t events)
+{
+    // Never more than any writer can have written.
+    uint64_t total = static_cast<uint64_t>(m_dropped) + std::min(events, MAX_EVENT_COUNT);
+    m_dropped = static_cast<int64_t>(std::min(total, MAX_EVENT_COUNT));
 }
 
 bool EventReader::open(const std::string& name)
@@ -70,7 +79,7 @@ std::vector<ActionEvent> EventReader::poll()
     }
     m_count_refused = false;
     if (written - m_next > EVENT_RING_CAPACITY) {
-        m_dropped += static_cast<int64_t>(written - m_next - EVENT_RING_CAPACITY);
+        count_dropped(written - m_next - EVENT_RING_CAPACITY);
         m_next = written - EVENT_RING_CAPACITY;
     }
     events.reserve(static_cast<size_t>(written - m_next));
@@ -79,7 +88,7 @@ std::vector<ActionEvent> EventReader::poll()
         uint64_t expected = 2 * index + 2;
         uint64_t before = record.stamp.load(std::memory_order_acquire);
         if (before != expected) {
-            ++m_dropped;
+            count_dropped(1);
             continue;
         }
         ActionEvent event;
@@ -90,7 +99,7 @@ std::vector<ActionEvent> EventReader::poll()
         event.name = field_text(record.name);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (record.stamp.load(std::memory_order_relaxed) != expected) {
-            ++m_dropped;
+            count_dropped(1);
             continue;
         }
         events.push_back(std::move(event));

@@ -34,6 +34,7 @@ private:
     const EventRing& ring() const;
     // Whether the ring's records bear out the writer's count of events.
     bool count_is_backed(const EventRing& r, uint64_t written) const;
+    void count_dropped(uint64_t events);
 
     ChannelReader m_channel;
     std::string m_error;

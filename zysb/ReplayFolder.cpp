@@ -47,6 +47,15 @@ std::string text_of(const nlohmann::json& manifest, const char* key, const std::
     return it != manifest.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
+bool float_field(std::string_view field, float& out)
+{
+    double v = 0.0;
+    if (!CsvFields::number(field, v))
+        return false;
+    out = float(v);
+    return true;
+}
+
 bool parse_person(const std::vector<std::string_view>& fields, int& frame, ReplayPerson& person)
 {
     if (fields.size() < size_t(REPLAY_CSV_FIELDS))
@@ -55,26 +64,16 @@ bool parse_person(const std::vector<std::string_view>& fields, int& frame, Repla
         || !CsvFields::integer(fields[2], person.person_id) || !CsvFields::integer(fields[3], person.tracking_state))
         return false;
     size_t f = 4;
-    double v[3];
-    for (int j = 0; j < JOINT_COUNT; ++j) {
-        if (!CsvFields::number(fields[f], v[0]) || !CsvFields::number(fields[f + 1], v[1]))
+    for (int j = 0; j < JOINT_COUNT; ++j, f += 2)
+        if (!float_field(fields[f], person.screen[j].x) || !float_field(fields[f + 1], person.screen[j].y))
             return false;
-        person.screen[j] = Vec2 { float(v[0]), float(v[1]) };
-        f += 2;
-    }
-    for (int j = 0; j < JOINT_COUNT; ++j) {
-        for (int k = 0; k < 3; ++k)
-            if (!CsvFields::number(fields[f + k], v[k]))
-                return false;
-        person.world[j] = Vec3 { float(v[0]), float(v[1]), float(v[2]) };
-        f += 3;
-    }
-    for (int j = 0; j < JOINT_COUNT; ++j) {
-        if (!CsvFields::number(fields[f], v[0]))
+    for (int j = 0; j < JOINT_COUNT; ++j, f += 3)
+        if (!float_field(fields[f], person.world[j].x) || !float_field(fields[f + 1], person.world[j].y)
+            || !float_field(fields[f + 2], person.world[j].z))
             return false;
-        person.confidence[j] = float(v[0]);
-        ++f;
-    }
+    for (int j = 0; j < JOINT_COUNT; ++j, ++f)
+        if (!float_field(fields[f], person.confidence[j]))
+            return false;
     return true;
 }
 

@@ -150,7 +150,7 @@ TEST_F(ReplayRowsTest, MalformedRowsAreSkippedCountedAndNoted)
 
 TEST_F(ReplayRowsTest, AFieldThatIsNotFiniteMakesTheRowUnusable)
 {
-    for (const char* word : { "nan", "inf", "-inf", "NaN", "infinity", "1e999" }) {
+    for (const char* word : { "nan", "inf", "-inf", "NaN", "infinity", "1e999", "1e300" }) {
         SCOPED_TRACE(word);
         std::string folder = write_replay(std::string("finite_") + (word[0] == '-' ? "minus" : word), ReplayPlan { .frames = 4 });
         {
