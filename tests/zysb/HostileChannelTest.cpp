@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(reader->poll());
     }
 
-    ZytFrame& frame(const Segment& segment) const { return segment.at<ZytFrame>(ZYT_GEOMETRY.frame_offset); }
+    static ZytFrame& frame_of(const Segment& segment) { return segment.at<ZytFrame>(ZYT_GEOMETRY.frame_offset); }
 
     ObjectPtr<ZysbLiveWriter> writer { nullptr, {} };
     ObjectPtr<ZysbZytSensor> reader { nullptr, {} };
@@ -98,8 +98,8 @@ TEST_F(HostileChannelTest, CountsBeyondTheLayoutReadAsNoWriter)
     for (Case c : { Case { 2000000000, 1 }, Case { -1, 1 }, Case { 1, 2000000000 }, Case { 1, -3 } }) {
         SCOPED_TRACE(testing::Message() << c.max_users << " " << c.user_count);
         segment.publish([&] {
-            frame(segment).writer.max_users = c.max_users;
-            frame(segment).head.user_count = c.user_count;
+            frame_of(segment).writer.max_users = c.max_users;
+            frame_of(segment).head.user_count = c.user_count;
         });
         EXPECT_FALSE(reader->poll());
         EXPECT_EQ(reader->max_users(), 0);
@@ -123,6 +123,23 @@ TEST_F(HostileChannelTest, CountsBeyondTheLayoutReadAsNoWriter)
         EXPECT_EQ(reader->max_users(), 1);
         EXPECT_EQ(reader->get_person_id(0), 5);
     }
+}
+
+TEST_F(HostileChannelTest, ABrokenChannelIsLoggedOnceNotEveryFrame)
+{
+    Segment segment(LiveWriter::default_channel_of(ChannelLayout::ZYT));
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 5; ++frame) {
+        segment.publish([&] { frame_of(segment).writer.max_users = 2000000000; });
+        EXPECT_FALSE(reader->poll());
+        EXPECT_FALSE(reader->open("")) << "retried as the app retries a closed reader";
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = err.find("breaks its layout's limits"); at != std::string::npos;
+         at = err.find("breaks its layout's limits", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << err;
 }
 
 TEST_F(HostileChannelTest, SegmentCutAfterAttachReadsAsAStaleWriter)
