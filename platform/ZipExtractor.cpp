@@ -38,8 +38,10 @@ bool is_inside(const fs::path& path, const fs::path& folder)
     return mismatch.first == folder.end();
 }
 
-// Makes the folders of `parts` below `root` one by one, refusing any that is a link.
-Result<fs::path> make_inside(const fs::path& root, const std::vector<std::string>& parts, size_t count)
+// Makes the folders of `parts` below `root` one by one, refusing any that is
+// a link; the folders it made are added to `made`.
+Result<fs::path> make_inside(
+    const fs::path& root, const std::vector<std::string>& parts, size_t count, std::vector<fs::path>& made)
 {
     fs::path at = root;
     for (size_t i = 0; i < count; ++i) {
@@ -52,6 +54,7 @@ Result<fs::path> make_inside(const fs::path& root, const std::vector<std::string
             fs::create_directory(at, ec);
             if (ec)
                 return make_error("cannot make folder " + at.string() + ": " + ec.message());
+            made.push_back(at);
         } else if (!fs::is_directory(status)) {
             return make_error("not a folder: " + at.string());
         }
@@ -137,6 +140,16 @@ void remove_all(const std::vector<Written>& written)
         fs::remove(w.temporary, ec);
 }
 
+// Removes the folders this extraction made, deepest first, each only while
+// it is empty: what was there before stays.
+void remove_made(const std::vector<fs::path>& made)
+{
+    std::error_code ec;
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (fs::is_empty(*it, ec))
+            fs::remove(*it, ec);
+}
+
 } // namespace
 
 Result<size_t> ZipExtractor::extract(const ZipArchive& archive, const fs::path& target, const ZipLimits& limits)
@@ -167,18 +180,34 @@ Result<size_t> ZipExtractor::extract(const ZipArchive& archive, const fs::path& 
             reason->c_str());
         return make_error("refused the archive: " + *reason);
     }
-    if (auto made = Files::make_folders(target); !made)
-        return make_error(made.error());
+    // The folders made on the way, removed again when the extraction fails.
+    std::vector<fs::path> made;
+    if (!Files::exists(target)) {
+        std::error_code absolute_error;
+        for (fs::path at = fs::absolute(target, absolute_error); !at.empty() && !Files::exists(at);
+             at = at.parent_path()) {
+            made.insert(made.begin(), at);
+            if (at.parent_path() == at)
+                break;
+        }
+    }
+    if (auto folders = Files::make_folders(target); !folders) {
+        remove_made(made);
+        return make_error(folders.error());
+    }
     std::error_code ec;
     fs::path root = fs::canonical(target, ec);
-    if (ec)
+    if (ec) {
+        remove_made(made);
         return make_error("cannot resolve " + target.string() + ": " + ec.message());
+    }
 
     // Every entry goes to a temporary file first; they are renamed into
     // place only once all are whole.
     std::vector<Written> written;
     auto fail = [&](const std::string& reason) -> Result<size_t> {
         remove_all(written);
+        remove_made(made);
         Log::warn("[Zip] %s; nothing extracted", reason.c_str());
         return make_error(reason);
     };
@@ -187,7 +216,7 @@ Result<size_t> ZipExtractor::extract(const ZipArchive& archive, const fs::path& 
         const ZipEntry& entry = entries[i];
         auto parts = name_parts(entry.name);
         size_t folders = entry.is_folder ? parts.size() : parts.size() - 1;
-        auto folder = make_inside(root, parts, folders);
+        auto folder = make_inside(root, parts, folders, made);
         if (!folder)
             return fail(folder.error());
         fs::path real_folder = fs::canonical(folder.value(), ec);

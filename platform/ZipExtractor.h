@@ -15,7 +15,8 @@
 // streamed in chunks into a temporary file beside its destination (never
 // whole in memory); an entry that inflates past its declared size stops the
 // extraction. Only once every entry is written are the files renamed into
-// place, so a failed extraction leaves the target's files as they were.
+// place, so a failed extraction leaves the target's files as they were; the
+// folders it made on the way (the target's own among them) are removed again.
 // Logs a warning tagged [Zip] on refusal; names in log lines are escaped.
 
 #include "platform/ZipArchive.h"

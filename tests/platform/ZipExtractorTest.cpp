@@ -182,16 +182,21 @@ TEST(ZipExtractor, AnEntryThatInflatesPastItsDeclaredSizeLeavesTheTargetAsItWas)
 {
     TempDir dir;
     RawZipEntry honest = ZipBuilder::zeros("first.bin", 5000);
+    RawZipEntry nested = ZipBuilder::zeros("new/deep/third.bin", 100);
     RawZipEntry liar = ZipBuilder::zeros("second.bin", 3ULL << 20);
     liar.declared_size = 1000;
-    ASSERT_TRUE(ZipBuilder::write_raw(dir / "liar.zip", { honest, liar }));
+    ASSERT_TRUE(ZipBuilder::write_raw(dir / "liar.zip", { honest, nested, liar }));
     ASSERT_TRUE(Files::make_folders(dir / "target"));
     ASSERT_TRUE(Files::write_text(dir / "target" / "first.bin", "old"));
     auto extracted = ZipExtractor::extract(dir / "liar.zip", dir / "target");
     ASSERT_FALSE(extracted);
     EXPECT_NE(extracted.error().find("second.bin"), std::string::npos) << extracted.error();
     std::map<std::string, std::string> unchanged = { { "first.bin", "old" } };
-    EXPECT_EQ(tree_of(dir / "target"), unchanged) << "no temporary file stays, the old file is kept";
+    EXPECT_EQ(tree_of(dir / "target"), unchanged) << "no temporary file or new folder stays, the old file is kept";
+
+    auto into_new = ZipExtractor::extract(dir / "liar.zip", dir / "fresh" / "target");
+    ASSERT_FALSE(into_new);
+    EXPECT_FALSE(fs::exists(dir / "fresh")) << "the folders made for the target are gone again";
 }
 
 TEST(ZipExtractor, NamesGivenTwiceOrBothFileAndFolderAreRefusedBeforeWriting)
