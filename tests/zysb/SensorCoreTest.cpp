@@ -406,6 +406,66 @@ TEST_F(SensorCoreTest, SubscribedJudgesPublishTheirEventsOnTheEventChannel)
     EXPECT_GT(core->stats()["events_emitted"].get<int64_t>(), 0);
 }
 
+TEST_F(SensorCoreTest, AFieldThatIsNotANumberCostsItsFrameNotTheCount)
+{
+    // The demo person's curls, played once as fast as the core can: a "nan"
+    // in a wrist of one frame, an "inf" in another, must neither change the
+    // repetitions counted nor reach the judges' measurements.
+    const std::string demo = std::string(std::getenv("TLW_SOURCE_DIR")) + "/content/camera_replays/one_person";
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(demo + "/people.csv");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    ASSERT_GT(lines.size(), 200u);
+    auto replace_field = [](std::string line, size_t index, const std::string& value) {
+        size_t start = 0;
+        for (size_t i = 0; i < index; ++i)
+            start = line.find(',', start) + 1;
+        size_t end = line.find(',', start);
+        return line.replace(start, end - start, value);
+    };
+    constexpr size_t RIGHT_WRIST_WORLD_Z = 4 + 2 * 25 + 3 * 10 + 2;
+    constexpr size_t RIGHT_WRIST_SCREEN_X = 4 + 2 * 10;
+    struct Run {
+        int reps = -1;
+        bool probe_finite = false;
+    };
+    auto play = [&](const std::string& name, const std::vector<std::string>& rows) {
+        Run run;
+        std::filesystem::path folder = m_temp.path() / name;
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(demo + "/manifest.json", folder / "manifest.json");
+        std::ofstream out(folder / "people.csv");
+        for (const std::string& row : rows)
+            out << row << "\n";
+        out.close();
+        auto core = make_core(folder.string());
+        core->set_replay_pacing(false, false);
+        core->subscribe("arm_curl_v3");
+        EXPECT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe")) << core->last_error();
+        EXPECT_TRUE(eventually([&] { return core->replay_finished(); }, 30.0));
+        run.reps = core->rep_stats("arm_curl_v3")["reps"].get<int>();
+        Record probe = core->lab_probe("arm_curl_v3");
+        run.probe_finite = !probe.empty();
+        for (const Record& metric : probe["metrics"])
+            run.probe_finite = run.probe_finite && metric["value"].is_number();
+        core->stop();
+        return run;
+    };
+    Run clean = play("clean", lines);
+    ASSERT_GT(clean.reps, 0);
+    EXPECT_TRUE(clean.probe_finite);
+
+    std::vector<std::string> poisoned = lines;
+    poisoned[11] = replace_field(poisoned[11], RIGHT_WRIST_WORLD_Z, "nan"); // frame 10
+    poisoned[120] = replace_field(poisoned[120], RIGHT_WRIST_SCREEN_X, "inf");
+    Run broken = play("poisoned", poisoned);
+    EXPECT_EQ(broken.reps, clean.reps);
+    EXPECT_TRUE(broken.probe_finite);
+}
+
 TEST_F(SensorCoreTest, OffersEveryOperationTheHostTestsFor)
 {
     auto core = make_core("");
