@@ -2,6 +2,7 @@
 
 #include "runtime/App.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tlw {
@@ -81,7 +82,8 @@ bool Sensor::try_open()
     if (m_readers.zyt && m_readers.zyt->open("")) {
         m_backend = m_readers.zyt.get();
         m_kind = BACKEND_ZYT;
-        MAX_USERS = m_readers.zyt->max_users();
+        // The count comes from the writer: never more slots than the layout has.
+        MAX_USERS = std::clamp(m_readers.zyt->max_users(), 0, MAX_USERS_ZYT_CAP);
     } else if (m_readers.canonical && m_readers.canonical->open("")) {
         m_backend = m_readers.canonical.get();
         m_kind = BACKEND_CANONICAL;

@@ -79,6 +79,12 @@ Result<void> Files::write_bytes(const Path& path, std::span<const std::uint8_t> 
     return files_os::replace_file(path, bytes.data(), bytes.size());
 }
 
+Result<Files::Path> Files::write_temporary(
+    const Path& path, const std::function<Result<void>(const ChunkWriter&)>& produce)
+{
+    return files_os::write_temporary(path, produce);
+}
+
 Result<void> Files::make_folders(const Path& path)
 {
     std::error_code ec;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,14 @@ public:
     // Atomic replace; the folder must exist.
     static Result<void> write_text(const Path& path, std::string_view text);
     static Result<void> write_bytes(const Path& path, std::span<const std::uint8_t> bytes);
+
+    // A file written in chunks, for bytes too large to hold at once: fills a
+    // fresh temporary file beside `path` through `produce` (each chunk goes
+    // to the writer it is given, which answers false when the disk refuses),
+    // flushes it and returns its name. The caller renames it over `path`
+    // (rename) or removes it; on failure nothing is left behind.
+    using ChunkWriter = std::function<bool(std::string_view chunk)>;
+    static Result<Path> write_temporary(const Path& path, const std::function<Result<void>(const ChunkWriter&)>& produce);
 
     // Makes the folder and every missing folder above it; an existing folder is fine.
     static Result<void> make_folders(const Path& path);

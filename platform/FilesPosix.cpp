@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,14 +33,52 @@ Error errno_error(const std::string& what, const fs::path& path, int err)
     return make_error(what + " " + path.string() + ": " + std::strerror(err));
 }
 
+// ".NAME.tmp-": how every temporary file of NAME begins; the suffix adds the
+// writer's process id.
+std::string temp_prefix(const fs::path& path) { return "." + path.filename().string() + ".tmp-"; }
+
 std::string temp_suffix()
 {
     static std::atomic<unsigned> counter { 0 };
     auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char text[64];
-    std::snprintf(text, sizeof text, ".tmp-%d-%u-%llx", static_cast<int>(getpid()), counter.fetch_add(1),
+    std::snprintf(text, sizeof text, "%d-%u-%llx", static_cast<int>(getpid()), counter.fetch_add(1),
         ticks & 0xffffffULL);
     return text;
+}
+
+// Removes the temporary files of `path` whose writing process is gone (a
+// writer killed between writing and renaming). Files of running processes,
+// and names of any other shape, stay.
+void remove_stale_temporaries(const fs::path& folder, const fs::path& path)
+{
+    const std::string prefix = temp_prefix(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix)
+            continue;
+        std::string_view rest = name.substr(prefix.size());
+        size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos)
+            continue;
+        long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dash)) {
+            digits = digits && c >= '0' && c <= '9' && pid < 100000000;
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || pid <= 0 || pid == static_cast<long>(getpid()))
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        ::unlink((folder / name).c_str());
 }
 
 bool write_all(int fd, const char* data, std::size_t size)
@@ -113,7 +153,8 @@ Result<void> empty_folder(int folder_fd, const fs::path& shown, int depth)
 
 } // namespace
 
-Result<void> replace_file(const fs::path& path, const void* data, std::size_t size)
+Result<fs::path> write_temporary(
+    const fs::path& path, const std::function<Result<void>(const ChunkWriter&)>& produce)
 {
     fs::path folder = path.parent_path();
     if (folder.empty())
@@ -124,7 +165,7 @@ Result<void> replace_file(const fs::path& path, const void* data, std::size_t si
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = folder / ("." + path.filename().string() + temp_suffix());
+        temp = folder / (temp_prefix(path) + temp_suffix());
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return errno_error("cannot write", path, errno);
@@ -136,24 +177,52 @@ Result<void> replace_file(const fs::path& path, const void* data, std::size_t si
     if (::stat(path.c_str(), &old_info) == 0)
         ::fchmod(fd, old_info.st_mode & 07777);
 
-    auto fail = [&](const char* what) -> Result<void> {
-        int err = errno;
+    int write_error = 0;
+    auto fail = [&](const char* what, int err) -> Result<fs::path> {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
         return errno_error(what, path, err);
     };
-    if (!write_all(fd, static_cast<const char*>(data), size))
-        return fail("cannot write");
+    auto produced = produce([&](std::string_view chunk) {
+        if (write_all(fd, chunk.data(), chunk.size()))
+            return true;
+        write_error = errno;
+        return false;
+    });
+    if (write_error != 0)
+        return fail("cannot write", write_error);
+    if (!produced) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return make_error(produced.error());
+    }
     if (::fsync(fd) != 0)
-        return fail("cannot flush");
+        return fail("cannot flush", errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0)
-        return fail("cannot close");
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail("cannot replace");
+        return fail("cannot close", errno);
+    return temp;
+}
+
+Result<void> replace_file(const fs::path& path, const void* data, std::size_t size)
+{
+    auto temp = write_temporary(path, [&](const ChunkWriter& write) -> Result<void> {
+        if (!write(std::string_view(static_cast<const char*>(data), size)))
+            return make_error("cannot write " + path.string());
+        return {};
+    });
+    if (!temp)
+        return make_error(temp.error());
+    if (::rename(temp->c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(temp->c_str());
+        return errno_error("cannot replace", path, err);
+    }
+    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     sync_folder(folder);
+    remove_stale_temporaries(folder, path);
     return {};
 }
 

@@ -20,6 +20,8 @@ bool starts_with_ignoring_case(const std::string& text, std::string_view prefix)
     return true;
 }
 
+bool is_https_url(const std::string& url) { return starts_with_ignoring_case(url, "https://"); }
+
 bool is_http_url(const std::string& url)
 {
     return starts_with_ignoring_case(url, "http://") || starts_with_ignoring_case(url, "https://");
@@ -140,7 +142,10 @@ bool HttpTransfer::set_options()
     const std::string& url = m_request ? m_request->url : m_download->url;
     bool ok = curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str()) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    // A request made over https never goes on in the clear: its headers (a
+    // device token) would follow it. A plain request may move to either.
+    const char* redirect_to = is_https_url(url) ? "https" : "http,https";
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, redirect_to) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
@@ -231,6 +236,16 @@ HttpResult HttpTransfer::failure(CURLcode code) const
     }
     result.outcome = outcome_of(code);
     result.error = m_error[0] ? std::string(m_error) : std::string(curl_easy_strerror(code));
+    const std::string& url = m_request ? m_request->url : m_download->url;
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && is_https_url(url)) {
+        // The address itself was https: only a redirect can have led elsewhere.
+        char* redirect = nullptr;
+        if (curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_URL, &redirect) != CURLE_OK || !redirect
+            || is_https_url(redirect))
+            curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &redirect);
+        std::string target = redirect && !is_https_url(redirect) ? loggable_url(redirect) : "another protocol";
+        result.error = "refused a redirect from https to " + target;
+    }
     return result;
 }
 

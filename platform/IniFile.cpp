@@ -127,8 +127,13 @@ std::string IniFile::to_text() const
     }
     // A line that began with a byte-order mark after the first one (it can
     // come first when an empty "[]" header moved it) must not read back as one.
-    if (out.starts_with(BYTE_ORDER_MARK))
-        out.insert(0, "\n");
+    if (out.starts_with(BYTE_ORDER_MARK)) {
+        std::string prefixed;
+        prefixed.reserve(out.size() + 1);
+        prefixed += '\n';
+        prefixed += out;
+        return prefixed;
+    }
     return out;
 }
 

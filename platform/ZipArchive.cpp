@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace tlw {
 
@@ -38,6 +39,8 @@ ZipArchive::ZipArchive(zip_t* zip, std::string shown_path)
                 entry.name = stat.name;
             if (stat.valid & ZIP_STAT_SIZE)
                 entry.size = stat.size;
+            if (stat.valid & ZIP_STAT_COMP_SIZE)
+                entry.compressed_size = stat.comp_size;
         }
         entry.is_folder = !entry.name.empty() && entry.name.back() == '/';
         zip_uint8_t opsys = 0;
@@ -91,7 +94,7 @@ std::optional<size_t> ZipArchive::find(std::string_view name) const
     return std::nullopt;
 }
 
-Result<std::string> ZipArchive::read(size_t index) const
+Result<std::uint64_t> ZipArchive::read_chunks(size_t index, std::uint64_t max_bytes, const ChunkSink& sink) const
 {
     if (!m_zip || index >= m_entries.size())
         return make_error("no entry " + std::to_string(index) + " in " + m_path);
@@ -99,12 +102,10 @@ Result<std::string> ZipArchive::read(size_t index) const
     zip_file_t* file = zip_fopen_index(m_zip, index, 0);
     if (!file)
         return make_error("cannot open " + name + " in " + m_path + ": " + zip_strerror(m_zip));
-    // The declared size is only a hint: read to the real end, with a ceiling.
-    std::string out;
-    out.reserve(static_cast<size_t>(std::min<std::uint64_t>(m_entries[index].size, 1 << 20)));
-    char buffer[64 * 1024];
+    std::uint64_t total = 0;
+    std::vector<char> buffer(64 * 1024);
     while (true) {
-        zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
         if (n < 0) {
             std::string reason = zip_file_strerror(file);
             zip_fclose(file);
@@ -112,13 +113,38 @@ Result<std::string> ZipArchive::read(size_t index) const
         }
         if (n == 0)
             break;
-        if (out.size() + static_cast<size_t>(n) > MAX_ENTRY_BYTES) {
+        total += static_cast<std::uint64_t>(n);
+        if (total > max_bytes) {
             zip_fclose(file);
-            return make_error("the entry " + name + " in " + m_path + " is too large");
+            return make_error("the entry " + name + " in " + m_path + " inflates past " + std::to_string(max_bytes)
+                + " bytes");
         }
-        out.append(buffer, static_cast<size_t>(n));
+        if (auto taken = sink(std::string_view(buffer.data(), static_cast<size_t>(n))); !taken) {
+            zip_fclose(file);
+            return make_error(taken.error());
+        }
     }
     zip_fclose(file);
+    return total;
+}
+
+Result<std::string> ZipArchive::read(size_t index) const
+{
+    if (index < m_entries.size() && m_entries[index].size > MAX_ENTRY_BYTES)
+        return make_error("the entry " + m_entries[index].name + " in " + m_path + " is too large");
+    std::string out;
+    if (index < m_entries.size())
+        out.reserve(static_cast<size_t>(std::min<std::uint64_t>(m_entries[index].size, 1 << 20)));
+    auto read = read_chunks(index, MAX_ENTRY_BYTES, [&](std::string_view chunk) -> Result<void> {
+        out.append(chunk);
+        return {};
+    });
+    if (!read) {
+        const std::string& reason = read.error();
+        if (reason.find("inflates past") != std::string::npos)
+            return make_error("the entry " + m_entries[index].name + " in " + m_path + " is too large");
+        return make_error(reason);
+    }
     return out;
 }
 

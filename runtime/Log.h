@@ -26,6 +26,11 @@ namespace tlw {
 std::string strf(const char* fmt, ...) TLW_PRINTF(1, 2);
 std::string vstrf(const char* fmt, va_list args);
 
+// Outside text (a name from a file, an archive, a user) made safe for one log
+// line: control characters become "\xNN" and a backslash is doubled, so a
+// name holding a line break cannot forge a second line.
+std::string log_safe(std::string_view text);
+
 enum class LogLevel { DEBUG, INFO, WARN, ERR };
 
 class Log {

@@ -4,6 +4,8 @@
 #include "runtime/App.h"
 #include "runtime/Node.h"
 
+#include <algorithm>
+
 namespace tlw {
 
 ZysbSource::ZysbSource(Sensor* sensor)
@@ -17,6 +19,12 @@ ZysbSource ZysbSource::for_node(Node& anywhere)
     return ZysbSource(app ? app->service<Sensor>() : nullptr);
 }
 
+int ZysbSource::slot_count() const
+{
+    // The sensor's count comes from a writer: never more than the layouts hold.
+    return m_sensor ? std::clamp(m_sensor->MAX_USERS, 0, Sensor::MAX_USERS_ZYT_CAP) : 0;
+}
+
 void ZysbSource::refresh()
 {
     if (!m_sensor || !m_sensor->is_active()) {
@@ -26,7 +34,7 @@ void ZysbSource::refresh()
         return;
     }
     packets = static_cast<int>(m_sensor->frames_received());
-    const int n = m_sensor->MAX_USERS;
+    const int n = slot_count();
     if (static_cast<int>(m_last_ids.size()) < n)
         m_last_ids.resize(static_cast<size_t>(n), -1);
     for (int slot = 0; slot < n; ++slot) {
@@ -82,7 +90,7 @@ std::vector<std::optional<ScreenPoints>> ZysbSource::multi_points() const
     std::vector<std::optional<ScreenPoints>> out;
     if (!m_sensor || !m_sensor->is_connected_to_sensor())
         return out;
-    for (int slot = 0; slot < m_sensor->MAX_USERS; ++slot) {
+    for (int slot = 0; slot < slot_count(); ++slot) {
         if (user_present(slot))
             out.emplace_back(slot_points(slot));
         else
@@ -103,7 +111,7 @@ int ZysbSource::users_present_count() const
     if (!m_sensor)
         return 0;
     int count = 0;
-    for (int slot = 0; slot < m_sensor->MAX_USERS; ++slot)
+    for (int slot = 0; slot < slot_count(); ++slot)
         if (user_present(slot))
             ++count;
     return count;

@@ -54,6 +54,7 @@ public:
 
 private:
     void refresh();
+    int slot_count() const;
     ScreenPoints slot_points(int slot) const;
 
     Sensor* m_sensor;

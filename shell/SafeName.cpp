@@ -22,7 +22,7 @@ bool SafeName::check(std::string_view name, const char* what)
 {
     if (is_component(name))
         return true;
-    Log::warn("[TLW] unsafe %s rejected: \"%s\"", what, std::string(name).c_str());
+    Log::warn("[TLW] unsafe %s rejected: \"%s\"", what, log_safe(name).c_str());
     return false;
 }
 

@@ -48,12 +48,12 @@ Rect CanonicalReader::get_bounds_px(int slot) const
 
 std::string CanonicalReader::session_id() const
 {
-    return m_snapshot.is_open() ? field_text(m_snapshot.channel().header().session_id) : "";
+    return m_snapshot.is_open() && m_snapshot.channel().intact() ? field_text(m_snapshot.channel().header().session_id) : "";
 }
 
 std::string CanonicalReader::source_name() const
 {
-    return m_snapshot.is_open() ? field_text(m_snapshot.channel().header().source_name) : "";
+    return m_snapshot.is_open() && m_snapshot.channel().intact() ? field_text(m_snapshot.channel().header().source_name) : "";
 }
 
 } // namespace tlw::zysb

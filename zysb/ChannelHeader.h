@@ -24,6 +24,11 @@ enum class ChannelLayout : uint32_t {
     EVENTS = 4,
 };
 
+// A writer whose heartbeat is older than this has stopped, even while its
+// process id still names a process (a killed writer not yet reaped): readers
+// read it as gone and a new writer may take the channel over.
+constexpr double WRITER_STALE_SECONDS = 5.0;
+
 constexpr size_t SESSION_ID_BYTES = 40;
 constexpr size_t SOURCE_NAME_BYTES = 64;
 

@@ -1,5 +1,7 @@
 #include "zysb/ChannelReader.h"
 
+#include <string>
+
 namespace tlw::zysb {
 
 namespace {
@@ -9,7 +11,7 @@ constexpr double NO_HEARTBEAT_AGE = 1.0e9;
 } // namespace
 
 std::unique_ptr<SharedMemory> ChannelReader::attach(
-    const std::string& name, ChannelLayout layout, size_t total_bytes, std::string& error)
+    const std::string& name, ChannelLayout layout, size_t total_bytes, std::string& error) const
 {
     auto memory = SharedMemory::open_existing(name, error);
     if (!memory)
@@ -29,6 +31,11 @@ std::unique_ptr<SharedMemory> ChannelReader::attach(
         error = name + " has no writer";
         return nullptr;
     }
+    int64_t beat = h.heartbeat_us.load(std::memory_order_acquire);
+    if (beat != 0 && static_cast<double>(to_micros(m_clock()) - beat) / 1e6 > WRITER_STALE_SECONDS) {
+        error = name + " has a stale writer (pid " + std::to_string(pid) + ")";
+        return nullptr;
+    }
     return memory;
 }
 
@@ -45,20 +52,22 @@ bool ChannelReader::open(const std::string& name, ChannelLayout layout, size_t t
 
 int ChannelReader::writer_pid() const
 {
-    if (!m_memory)
+    if (!intact())
         return 0;
     int pid = header().writer_pid.load(std::memory_order_acquire);
-    return SharedMemory::process_alive(pid) ? pid : 0;
+    if (!SharedMemory::process_alive(pid) || heartbeat_age() > WRITER_STALE_SECONDS)
+        return 0;
+    return pid;
 }
 
 bool ChannelReader::publishing() const
 {
-    return m_memory && header().publishing.load(std::memory_order_acquire) != 0 && writer_pid() != 0;
+    return intact() && header().publishing.load(std::memory_order_acquire) != 0 && writer_pid() != 0;
 }
 
 double ChannelReader::heartbeat_age() const
 {
-    if (!m_memory)
+    if (!intact())
         return NO_HEARTBEAT_AGE;
     int64_t beat = header().heartbeat_us.load(std::memory_order_acquire);
     if (beat == 0)

@@ -32,16 +32,22 @@ public:
     bool open(const std::string& name, ChannelLayout layout, size_t total_bytes, std::string& error);
     void close() { m_memory.reset(); }
     bool is_open() const { return m_memory != nullptr; }
+    const std::string& name() const { return m_name; }
 
     const uint8_t* body() const { return m_memory->data(); }
     const ChannelHeader& header() const { return *reinterpret_cast<const ChannelHeader*>(m_memory->data()); }
 
-    // The writer's process id while that process runs, else 0.
+    // False once the segment is shorter than its layout (a writer cut it
+    // after we mapped it): nothing past the header may be touched then, and
+    // the writer reads as stale.
+    bool intact() const { return m_memory && m_memory->current_size() >= m_total_bytes; }
+
+    // The writer's process id while that process runs and beats, else 0.
     int writer_pid() const;
     bool publishing() const;
     // Seconds since the writer's last heartbeat; very large when none.
     double heartbeat_age() const;
-    uint64_t sequence() const { return header().sequence.load(std::memory_order_acquire); }
+    uint64_t sequence() const { return intact() ? header().sequence.load(std::memory_order_acquire) : 0; }
 
     // Moves to a newer segment of the same name once this one's writer is
     // gone; true when it moved.
@@ -53,6 +59,8 @@ public:
     template<typename Copy>
     int read_consistent(Copy&& copy, int attempts) const
     {
+        if (!intact())
+            return -1;
         const ChannelHeader& h = header();
         for (int i = 0; i < attempts; ++i) {
             uint64_t before = h.sequence.load(std::memory_order_acquire);
@@ -68,8 +76,8 @@ public:
     }
 
 private:
-    static std::unique_ptr<SharedMemory> attach(
-        const std::string& name, ChannelLayout layout, size_t total_bytes, std::string& error);
+    std::unique_ptr<SharedMemory> attach(
+        const std::string& name, ChannelLayout layout, size_t total_bytes, std::string& error) const;
 
     std::unique_ptr<SharedMemory> m_memory;
     std::string m_name;

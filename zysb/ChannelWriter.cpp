@@ -16,11 +16,18 @@ void copy_text(char* out, size_t size, const std::string& text)
     std::memcpy(out, text.data(), std::min(text.size(), size - 1));
 }
 
-// A segment whose header no live process holds.
-bool is_free(const ChannelHeader& header)
+// A segment whose header no live process holds: no writer, a writer whose
+// process is gone, or one whose heartbeat stopped (a killed writer that is
+// not yet reaped still has a process id).
+bool is_free(const ChannelHeader& header, const ClockFn& clock)
 {
     int pid = header.writer_pid.load(std::memory_order_acquire);
-    return pid == 0 || !SharedMemory::process_alive(pid);
+    if (pid == 0 || !SharedMemory::process_alive(pid))
+        return true;
+    int64_t beat = header.heartbeat_us.load(std::memory_order_acquire);
+    if (beat == 0)
+        return false; // a writer still opening the channel
+    return static_cast<double>(to_micros(clock()) - beat) / 1e6 > WRITER_STALE_SECONDS;
 }
 
 } // namespace
@@ -36,7 +43,7 @@ bool ChannelWriter::open(const std::string& name, ChannelLayout layout, size_t t
         // A segment of another layout or build: take its place only when no
         // live writer holds it; readers mapped to it keep their old copy.
         auto* old = reinterpret_cast<ChannelHeader*>(memory->data());
-        if (memory->size() >= sizeof(ChannelHeader) && !is_free(*old)) {
+        if (memory->size() >= sizeof(ChannelHeader) && !is_free(*old, m_clock)) {
             error = name + " already has a writer (pid " + std::to_string(old->writer_pid.load()) + ")";
             return false;
         }
@@ -78,7 +85,7 @@ bool ChannelWriter::claim(std::string& error)
     ChannelHeader* h = header();
     int me = SharedMemory::current_process_id();
     int current = h->writer_pid.load(std::memory_order_acquire);
-    if (current != 0 && SharedMemory::process_alive(current)) {
+    if (!is_free(*h, m_clock)) {
         error = m_memory->name() + " already has a writer (pid " + std::to_string(current) + ")";
         return false;
     }

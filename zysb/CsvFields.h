@@ -1,8 +1,12 @@
 #pragma once
 // CsvFields: the plain comma-separated numbers of the library's own files
-// (no quoting), split and parsed without the C locale's help.
+// (no quoting), split and parsed without the C locale's help. A field is a
+// number only when it is finite and a float can hold it (the skeletons are
+// floats): "nan", "inf" or "1e300" make the row unusable.
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,15 +39,21 @@ public:
         return fields;
     }
 
-    // The whole field as a number; false for anything else.
+    // The whole field as a finite number within a float's range; false for
+    // anything else.
     static bool number(std::string_view field, double& out)
     {
         if (!field.empty() && field.front() == '+')
             field.remove_prefix(1);
         if (field.empty())
             return false;
-        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), out);
-        return error == std::errc() && end == field.data() + field.size();
+        double value = 0.0;
+        auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value)
+            || std::fabs(value) > double(std::numeric_limits<float>::max()))
+            return false;
+        out = value;
+        return true;
     }
 
     static bool integer(std::string_view field, int& out)

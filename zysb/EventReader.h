@@ -2,7 +2,8 @@
 // EventReader: reads the action-event channel (factory name "ZyibReader").
 // It starts at the events written after it opened, hands out every event
 // once, oldest first, and counts the events it lost because the writer's ring
-// had moved past them. A reader whose writer is gone moves over to a new
+// had moved past them (never more than the ring's records show were
+// written). A reader whose writer is gone moves over to a new
 // writer of the same channel by itself.
 
 #include "zysb/ChannelReader.h"
@@ -31,11 +32,15 @@ public:
 
 private:
     const EventRing& ring() const;
+    // Whether the ring's records bear out the writer's count of events.
+    bool count_is_backed(const EventRing& r, uint64_t written) const;
+    void count_dropped(uint64_t events);
 
     ChannelReader m_channel;
     std::string m_error;
     uint64_t m_next = 0;
     int64_t m_dropped = 0;
+    bool m_count_refused = false;
 };
 
 } // namespace tlw::zysb

@@ -4,12 +4,15 @@
 // writer has published one, and copies the colour frame and the crops out of
 // the channel only while its owner asks for them. Sizes read from the
 // channel are checked against the layout's capacities before any copy, so a
-// torn or hostile frame can never make it read outside the segment.
+// torn or hostile frame can never make it read outside the segment. A
+// channel whose counts break the layout's limits (at open or in any frame)
+// reads as no writer, with one log line per channel.
 
 #include "zysb/ChannelName.h"
 #include "zysb/ChannelReader.h"
 #include "zysb/LiveLayout.h"
 #include "zysb/LiveWriter.h"
+#include "zysb/ZysbLog.h"
 
 #include <array>
 #include <chrono>
@@ -50,6 +53,10 @@ public:
             if (torn >= 0)
                 break;
             std::this_thread::yield();
+        }
+        if (!counts_ok(m_frame.writer.max_users, 0)) {
+            refuse(channel, m_frame.writer.max_users, 0);
+            return false;
         }
         return true;
     }
@@ -137,6 +144,25 @@ private:
     static int32_t crop_present(const CanonicalSlot&) { return 0; }
     static int32_t crop_present(const V1Slot& slot) { return slot.crop_present; }
 
+    static bool counts_ok(int32_t max_users, int32_t user_count)
+    {
+        return max_users >= 0 && max_users <= SLOTS && user_count >= 0 && user_count <= SLOTS;
+    }
+
+    // Reads the channel as having no writer from now on: the reader closes,
+    // and says why once for this channel until it takes a sound frame again.
+    void refuse(const std::string& channel, int32_t max_users, int32_t user_count)
+    {
+        m_error = channel + " breaks its layout's limits (max_users " + std::to_string(max_users) + ", user_count "
+            + std::to_string(user_count) + "); read as no writer";
+        if (m_refused_channel != channel)
+            ZysbLog::warn("[ZysbLiveReader] %s", m_error.c_str());
+        m_refused_channel = channel;
+        std::string error = m_error;
+        close();
+        m_error = error;
+    }
+
     static bool color_size_ok(int32_t w, int32_t h)
     {
         return w > 0 && h > 0 && w <= MAX_COLOR_WIDTH && h <= MAX_COLOR_HEIGHT;
@@ -155,6 +181,8 @@ private:
 
     bool take()
     {
+        if (!m_channel.intact())
+            return false; // a cut segment: its writer reads as stale
         if (m_channel.follow_new_writer()) {
             m_last_sequence = 0;
             m_last_epoch = 0;
@@ -205,11 +233,12 @@ private:
             return false; // the writer has not published yet
         if (epoch == m_last_epoch && head.frame_number == m_last_frame_number)
             return false;
-        if (head.user_count < 0 || head.user_count > SLOTS || m_scratch.writer.max_users < 0
-            || m_scratch.writer.max_users > SLOTS) {
+        if (!counts_ok(m_scratch.writer.max_users, head.user_count)) {
             ++m_rejected;
+            refuse(m_channel.name(), m_scratch.writer.max_users, head.user_count);
             return false;
         }
+        m_refused_channel.clear();
         if (head.color_present && !color_size_ok(head.color_w, head.color_h)) {
             ++m_invalid_dimensions;
             m_scratch.head.color_present = 0;
@@ -241,6 +270,7 @@ private:
     const LiveGeometry& m_geometry;
     ChannelReader m_channel;
     std::string m_error;
+    std::string m_refused_channel; // logged as breaking its limits
     Frame m_frame {};
     Frame m_scratch {};
     Image m_color;

@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr double MIN_FPS = 1.0;
 constexpr double MAX_FPS = 240.0;
 constexpr int MAX_FRAMES = 1000000;
 constexpr int HEAD = 3;
@@ -46,6 +47,15 @@ std::string text_of(const nlohmann::json& manifest, const char* key, const std::
     return it != manifest.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
+bool float_field(std::string_view field, float& out)
+{
+    double v = 0.0;
+    if (!CsvFields::number(field, v))
+        return false;
+    out = float(v);
+    return true;
+}
+
 bool parse_person(const std::vector<std::string_view>& fields, int& frame, ReplayPerson& person)
 {
     if (fields.size() < size_t(REPLAY_CSV_FIELDS))
@@ -54,26 +64,16 @@ bool parse_person(const std::vector<std::string_view>& fields, int& frame, Repla
         || !CsvFields::integer(fields[2], person.person_id) || !CsvFields::integer(fields[3], person.tracking_state))
         return false;
     size_t f = 4;
-    double v[3];
-    for (int j = 0; j < JOINT_COUNT; ++j) {
-        if (!CsvFields::number(fields[f], v[0]) || !CsvFields::number(fields[f + 1], v[1]))
+    for (int j = 0; j < JOINT_COUNT; ++j, f += 2)
+        if (!float_field(fields[f], person.screen[j].x) || !float_field(fields[f + 1], person.screen[j].y))
             return false;
-        person.screen[j] = Vec2 { float(v[0]), float(v[1]) };
-        f += 2;
-    }
-    for (int j = 0; j < JOINT_COUNT; ++j) {
-        for (int k = 0; k < 3; ++k)
-            if (!CsvFields::number(fields[f + k], v[k]))
-                return false;
-        person.world[j] = Vec3 { float(v[0]), float(v[1]), float(v[2]) };
-        f += 3;
-    }
-    for (int j = 0; j < JOINT_COUNT; ++j) {
-        if (!CsvFields::number(fields[f], v[0]))
+    for (int j = 0; j < JOINT_COUNT; ++j, f += 3)
+        if (!float_field(fields[f], person.world[j].x) || !float_field(fields[f + 1], person.world[j].y)
+            || !float_field(fields[f + 2], person.world[j].z))
             return false;
-        person.confidence[j] = float(v[0]);
-        ++f;
-    }
+    for (int j = 0; j < JOINT_COUNT; ++j, ++f)
+        if (!float_field(fields[f], person.confidence[j]))
+            return false;
     return true;
 }
 
@@ -122,19 +122,23 @@ std::optional<ReplayFolder> ReplayFolder::load(const std::string& folder, std::s
         error = "manifest.json of " + folder + " needs width, height, fps and frames";
         return std::nullopt;
     }
+    // Every number is checked as the manifest gives it, before it is
+    // converted: a huge one must not reach an int.
     ReplayManifest& m = replay.m_manifest;
+    if (!(*width >= 1.0 && *width <= MAX_COLOR_WIDTH && *height >= 1.0 && *height <= MAX_COLOR_HEIGHT)) {
+        error = "manifest.json of " + folder + ": frame size must lie within 1x1 to 1920x1080";
+        return std::nullopt;
+    }
+    // The frame rate of a camera: anything outside it would only stall or
+    // race the player.
+    if (!(*fps >= MIN_FPS && *fps <= MAX_FPS) || !(*frames >= 1.0 && *frames <= MAX_FRAMES)) {
+        error = "manifest.json of " + folder + ": fps must lie in 1 to 240 and frames in 1 to 1000000";
+        return std::nullopt;
+    }
     m.width = int(*width);
     m.height = int(*height);
     m.fps = *fps;
     m.frames = int(*frames);
-    if (m.width < 1 || m.height < 1 || m.width > MAX_COLOR_WIDTH || m.height > MAX_COLOR_HEIGHT) {
-        error = "manifest.json of " + folder + ": frame size must lie within 1x1 to 1920x1080";
-        return std::nullopt;
-    }
-    if (!(m.fps > 0.0 && m.fps <= MAX_FPS) || m.frames < 1 || m.frames > MAX_FRAMES) {
-        error = "manifest.json of " + folder + ": fps must lie in (0, 240] and frames at least 1";
-        return std::nullopt;
-    }
     if (auto loop = manifest.find("loop"); loop != manifest.end() && loop->is_boolean())
         m.loop = loop->get<bool>();
     if (auto hfov = number_of(manifest, "hfov_deg"); hfov && *hfov > 1.0 && *hfov < 179.0)

@@ -26,6 +26,16 @@ SharedMemory::~SharedMemory()
 {
     if (m_data)
         munmap(m_data, m_size);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+size_t SharedMemory::current_size() const
+{
+    struct stat info {};
+    if (m_fd < 0 || fstat(m_fd, &info) != 0 || info.st_size < 0)
+        return 0;
+    return static_cast<size_t>(info.st_size);
 }
 
 std::unique_ptr<SharedMemory> SharedMemory::map(int fd, const std::string& name, std::string& error)
@@ -43,15 +53,16 @@ std::unique_ptr<SharedMemory> SharedMemory::map(int fd, const std::string& name,
     }
     size_t size = static_cast<size_t>(info.st_size);
     void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
     if (data == MAP_FAILED) {
         error = errno_text("cannot map", name);
+        ::close(fd);
         return nullptr;
     }
     std::unique_ptr<SharedMemory> segment(new SharedMemory());
     segment->m_name = name;
     segment->m_data = static_cast<uint8_t*>(data);
     segment->m_size = size;
+    segment->m_fd = fd; // kept for current_size()
     segment->m_device = static_cast<uint64_t>(info.st_dev);
     segment->m_inode = static_cast<uint64_t>(info.st_ino);
     return segment;

@@ -29,6 +29,9 @@ public:
 
     uint8_t* data() const { return m_data; }
     size_t size() const { return m_size; }
+    // The segment's size as it stands now: another process may have cut it
+    // since it was mapped, and touching a page past its end would kill us.
+    size_t current_size() const;
     const std::string& name() const { return m_name; }
     // True while the name still refers to this very segment.
     bool name_refers_here() const;
@@ -43,6 +46,7 @@ private:
     std::string m_name;
     uint8_t* m_data = nullptr;
     size_t m_size = 0;
+    int m_fd = -1;
     uint64_t m_device = 0;
     uint64_t m_inode = 0;
 };

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -14,17 +12,63 @@ namespace tlw::zysb {
 namespace {
 
 constexpr uint32_t PRESET = 6;
+constexpr size_t CHUNK = 64 * 1024;
 
-bool encode(const std::string& input, std::vector<uint8_t>& output)
+// Closes its file when it goes out of scope.
+struct File {
+    std::FILE* f = nullptr;
+    ~File()
+    {
+        if (f)
+            std::fclose(f);
+    }
+    bool close()
+    {
+        bool ok = std::fclose(f) == 0;
+        f = nullptr;
+        return ok;
+    }
+};
+
+// Streams `in` through the LZMA-alone encoder into `out`, a chunk at a time.
+bool encode(std::FILE* in, std::FILE* out)
 {
-    output.resize(lzma_stream_buffer_bound(input.size()));
-    size_t written = 0;
-    lzma_ret result = lzma_easy_buffer_encode(PRESET, LZMA_CHECK_CRC64, nullptr,
-        reinterpret_cast<const uint8_t*>(input.data()), input.size(), output.data(), &written, output.size());
-    if (result != LZMA_OK)
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, PRESET))
         return false;
-    output.resize(written);
-    return true;
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_alone_encoder(&stream, &options) != LZMA_OK)
+        return false;
+    std::vector<uint8_t> input(CHUNK);
+    std::vector<uint8_t> output(CHUNK);
+    bool ok = true;
+    lzma_action action = LZMA_RUN;
+    stream.next_out = output.data();
+    stream.avail_out = output.size();
+    while (ok) {
+        if (stream.avail_in == 0 && action == LZMA_RUN) {
+            stream.next_in = input.data();
+            stream.avail_in = std::fread(input.data(), 1, input.size(), in);
+            if (std::ferror(in))
+                ok = false;
+            else if (std::feof(in))
+                action = LZMA_FINISH;
+        }
+        lzma_ret result = lzma_code(&stream, action);
+        if (stream.avail_out == 0 || result == LZMA_STREAM_END) {
+            size_t bytes = output.size() - stream.avail_out;
+            if (std::fwrite(output.data(), 1, bytes, out) != bytes)
+                ok = false;
+            stream.next_out = output.data();
+            stream.avail_out = output.size();
+        }
+        if (result == LZMA_STREAM_END)
+            break;
+        if (result != LZMA_OK)
+            ok = false;
+    }
+    lzma_end(&stream);
+    return ok;
 }
 
 } // namespace
@@ -37,34 +81,27 @@ std::string SkeletonCompressor::compress(const std::string& path, std::string& e
         error = "no recording at " + path;
         return "";
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
+    File in { std::fopen(path.c_str(), "rb") };
+    if (!in.f) {
         error = "cannot read " + path;
-        return "";
-    }
-    std::vector<uint8_t> packed;
-    if (!encode(text.str(), packed)) {
-        error = "LZMA compression failed for " + path;
         return "";
     }
     std::string target = path + ".lzma";
     std::string temporary = target + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
+    File out { std::fopen(temporary.c_str(), "wb") };
+    if (!out.f) {
         error = "cannot write " + temporary;
         return "";
     }
-    bool ok = std::fwrite(packed.data(), 1, packed.size(), out) == packed.size();
-    ok = std::fclose(out) == 0 && ok;
+    bool packed = encode(in.f, out.f);
+    bool ok = out.close() && packed;
     if (ok) {
         fs::rename(temporary, target, ec);
         ok = !ec;
     }
     if (!ok) {
         fs::remove(temporary, ec);
-        error = "cannot write " + target;
+        error = packed ? "cannot write " + target : "LZMA compression failed for " + path;
         return "";
     }
     return target;

@@ -1,7 +1,8 @@
 #pragma once
 // SkeletonCompressor: an LZMA-compressed copy of a recording beside it
-// (<path>.lzma, in the .xz container with a CRC64 check), written through a
-// temporary file and renamed into place. The source stays.
+// (<path>.lzma, in the LZMA-alone format that `xz --format=lzma` reads),
+// streamed a chunk at a time into a temporary file and renamed into place.
+// The source stays.
 
 #include <string>
 

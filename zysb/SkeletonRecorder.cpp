@@ -25,16 +25,30 @@ std::string SkeletonRecorder::header_line()
     return line;
 }
 
+std::string SkeletonRecorder::free_path(const std::string& folder, const std::string& stem)
+{
+    // A finished recording is never replaced: a repeated key takes the next
+    // free number ("<key>-2.csv", "<key>-3.csv", ...).
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        std::string name = n == 1 ? stem : stem + "-" + std::to_string(n);
+        fs::path path = fs::path(folder) / (name + ".csv");
+        fs::path part = fs::path(folder) / (name + ".csv.part");
+        if (!fs::exists(path, ec) && !fs::exists(part, ec))
+            return path.string();
+    }
+}
+
 bool SkeletonRecorder::start(const std::string& folder, const std::string& activity_key, std::string& error)
 {
     std::string ignored;
     stop(ignored);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    fs::path path = fs::path(folder) / (SafeFileName::from_key(activity_key) + ".csv");
-    m_path = path.string();
+    m_path = free_path(folder, SafeFileName::from_key(activity_key));
     m_part_path = m_path + ".part";
-    m_file = std::fopen(m_part_path.c_str(), "wb");
+    // "x" never opens a file another recorder is writing.
+    m_file = std::fopen(m_part_path.c_str(), "wbx");
     if (!m_file) {
         error = "cannot write the skeleton recording " + m_part_path;
         return false;

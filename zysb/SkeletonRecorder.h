@@ -6,7 +6,8 @@
 //
 // Rows go to "<name>.csv.part" while recording; stop() renames the finished
 // file into place, so a reader never sees half a recording under the final
-// name and a repeated key replaces the old file only once the new one is whole.
+// name. A repeated key never replaces an earlier recording: it is written
+// under the next free numbered name, "<name>-2.csv", "<name>-3.csv", ...
 
 #include "zysb/zysb.h"
 
@@ -38,6 +39,8 @@ public:
     void set_start_time(double t) { m_start_time = t; }
 
 private:
+    static std::string free_path(const std::string& folder, const std::string& stem);
+
     std::FILE* m_file = nullptr;
     std::string m_path;
     std::string m_part_path;

@@ -185,6 +185,20 @@ TEST(Sensor, ZytWriterGoneClosesAndTriesAgainLater)
     EXPECT_TRUE(sensor.is_zyt());
 }
 
+TEST(Sensor, ZytSlotCountBeyondTheLayoutIsCappedAtItsSlots)
+{
+    for (int slots : { 2000000000, -5 }) {
+        Readers readers;
+        readers.zyt.publish();
+        Sensor sensor(nullptr, readers.make(true, false, false));
+        readers.zyt_reader->slots = slots;
+        sensor.update(FRAME);
+        ASSERT_TRUE(sensor.is_zyt());
+        EXPECT_GE(sensor.max_users(), 0) << slots;
+        EXPECT_LE(sensor.max_users(), Sensor::MAX_USERS_ZYT_CAP) << slots;
+    }
+}
+
 TEST(Sensor, FrameReadyComesOncePerAcceptedFrameAlsoThroughTheOpeningFrame)
 {
     Readers readers;

@@ -2,7 +2,7 @@
 // extracted into an empty folder beside a folder it must never touch.
 // Checks: nothing is written outside the target, no link is made, an archive
 // with a refused name writes nothing, and after a whole extraction every file
-// holds exactly the bytes of its (last) entry.
+// holds exactly the bytes of its entry.
 #include "platform/Files.h"
 #include "platform/ZipArchive.h"
 #include "platform/ZipExtractor.h"
@@ -86,9 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < archive->entries().size(); ++i) {
         const auto& entry = archive->entries()[i];
         hostile = hostile || tlw::ZipExtractor::refusal(entry).has_value();
-        auto bytes = archive->read(i);
-        if (!entry.is_folder && bytes)
-            expected[normalised(entry.name)] = bytes.value();
+        // Read as the extractor reads: streamed, up to the declared size.
+        std::string bytes;
+        auto read = archive->read_chunks(i, entry.size, [&](std::string_view chunk) -> tlw::Result<void> {
+            bytes.append(chunk);
+            return {};
+        });
+        if (!entry.is_folder && read)
+            expected[normalised(entry.name)] = bytes;
     }
 
     auto extracted = tlw::ZipExtractor::extract(*archive, target);

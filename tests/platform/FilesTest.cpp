@@ -118,6 +118,58 @@ TEST(Files, AWriterKilledAtAnyMomentLeavesAWholeVersion)
     EXPECT_GT(changed, rounds / 4);
 }
 
+TEST(Files, TheNextReplaceRemovesTemporaryFilesOfKilledWriters)
+{
+    TempDir dir;
+    fs::path target = dir / "store.json";
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    int status = 0;
+    ::waitpid(gone, &status, 0);
+    const std::string dead = ".store.json.tmp-" + std::to_string(gone) + "-3-abc";
+    const std::string running = ".store.json.tmp-" + std::to_string(::getppid()) + "-1-def";
+    const std::string other_file = ".other.json.tmp-" + std::to_string(gone) + "-0-123";
+    for (const std::string& name : { dead, running, other_file })
+        ASSERT_TRUE(Files::write_text(dir / name, "left over"));
+
+    ASSERT_TRUE(Files::write_text(target, "new"));
+    EXPECT_FALSE(fs::exists(dir / dead)) << "its writer is gone";
+    EXPECT_TRUE(fs::exists(dir / running)) << "its writer still runs";
+    EXPECT_TRUE(fs::exists(dir / other_file)) << "another file's";
+    EXPECT_EQ(Files::read_text(target).value(), "new");
+}
+
+TEST(Files, AFileWrittenInChunksIsWholeBeforeItIsRenamed)
+{
+    TempDir dir;
+    fs::path target = dir / "big.bin";
+    auto temporary = Files::write_temporary(target, [](const Files::ChunkWriter& write) -> Result<void> {
+        for (int i = 0; i < 100; ++i)
+            if (!write(std::string(1000, static_cast<char>('a' + i % 26))))
+                return make_error("refused");
+        return {};
+    });
+    ASSERT_TRUE(temporary) << temporary.error();
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(fs::file_size(temporary.value()), 100000u);
+    ASSERT_TRUE(Files::rename(temporary.value(), target));
+
+    auto failed = Files::write_temporary(dir / "never.bin", [](const Files::ChunkWriter& write) -> Result<void> {
+        (void)write("part");
+        return make_error("the source broke");
+    });
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "the source broke");
+    int files = 0;
+    for (auto& entry : fs::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1) << "nothing of the failed file stays";
+}
+
 TEST(Files, FoldersListRenameDeleteAndStamps)
 {
     TempDir dir;

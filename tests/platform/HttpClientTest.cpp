@@ -343,4 +343,42 @@ TEST(HttpClientTls, CertificateForAnotherNameIsRefusedEvenWhenTrusted)
     EXPECT_EQ(result->outcome, HttpOutcome::TLS_FAILED) << result->error;
 }
 
+TEST(HttpClientTls, RedirectFromHttpsToHttpIsRefusedAndNothingGoesOutInTheClear)
+{
+    AppHarness h;
+    HttpTestServer secure({ .tls = true });
+    HttpTestServer plain;
+    plain.reply("GET", "/landing", 200, "in the clear");
+    secure.reply("GET", "/hello", 200, "secure hello");
+    auto redirect_to = [](std::string target) {
+        return [target](const httplib::Request&, httplib::Response& r) {
+            r.status = 302;
+            r.set_header("Location", target);
+        };
+    };
+    secure.route("GET", "/down", redirect_to(plain.url("/landing")));
+    secure.route("GET", "/across", redirect_to(secure.url("/hello")));
+    plain.route("GET", "/up", redirect_to(secure.url("/hello")));
+    HttpClient client(h.app(), { .extra_ca_file = secure.certificate_file() });
+
+    LogCapture log;
+    auto request = HttpRequest::get(secure.url("/down"));
+    request.headers.push_back({ "X-Device-Token", "secret-token" });
+    auto refused = await_result(h, client.fetch(request));
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->ok());
+    EXPECT_NE(refused->error.find("refused a redirect from https to http://127.0.0.1"), std::string::npos)
+        << refused->error;
+    EXPECT_EQ(plain.request_count(), 0u) << "the plain server heard nothing";
+    EXPECT_TRUE(log.contains("[Http]"));
+
+    // https to https, and a plain request up to https, are followed.
+    for (const std::string& url : { secure.url("/across"), plain.url("/up") }) {
+        auto followed = await_result(h, client.fetch(HttpRequest::get(url)));
+        ASSERT_TRUE(followed);
+        EXPECT_TRUE(followed->ok()) << url << ": " << followed->error;
+        EXPECT_EQ(followed->body, "secure hello") << url;
+    }
+}
+
 } // namespace tlw::test

@@ -9,6 +9,10 @@
 
 #include <map>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tlw::test {
 
 namespace fs = std::filesystem;
@@ -115,6 +119,118 @@ TEST(ZipExtractor, ALinkAlreadyInTheTargetLeadsNowhere)
     EXPECT_FALSE(fs::is_symlink(dir / "target" / "file_link"));
     EXPECT_EQ(Files::read_text(dir / "target" / "file_link").value(), "new");
     EXPECT_EQ(Files::read_text(dir / "outside" / "victim.txt").value(), "untouched");
+}
+
+TEST(ZipExtractor, AnArchiveOfFourGibibytesOfZerosIsRefusedWithNothingOnDisk)
+{
+    TempDir dir;
+    std::vector<RawZipEntry> bomb;
+    for (int i = 0; i < 4; ++i)
+        bomb.push_back(ZipBuilder::zeros("bomb/" + std::to_string(i) + ".bin", 1000ULL << 20));
+    ASSERT_TRUE(ZipBuilder::write_raw(dir / "bomb.zip", bomb));
+    ASSERT_LT(fs::file_size(dir / "bomb.zip"), 8u << 20);
+    LogCapture capture;
+    auto extracted = ZipExtractor::extract(dir / "bomb.zip", dir / "target");
+    ASSERT_FALSE(extracted);
+    EXPECT_NE(extracted.error().find("would inflate"), std::string::npos) << extracted.error();
+    EXPECT_TRUE(capture.contains("[Zip] refused the archive"));
+    EXPECT_FALSE(fs::exists(dir / "target"));
+    EXPECT_EQ(tree_of(dir.path()).size(), 1u) << "the archive alone";
+}
+
+TEST(ZipExtractor, DeclaredSizesBeyondTheCallersLimitAreRefusedBeforeWriting)
+{
+    TempDir dir;
+    std::string noise;
+    for (int i = 0; i < 300000; ++i)
+        noise += static_cast<char>((i * 7919) ^ (i >> 3));
+    ASSERT_TRUE(ZipBuilder::write(dir / "big.zip", { { "small.txt", "fits" }, { "noise.bin", noise } }));
+    auto extracted = ZipExtractor::extract(dir / "big.zip", dir / "target", ZipLimits { .max_total_bytes = 200000 });
+    ASSERT_FALSE(extracted);
+    EXPECT_NE(extracted.error().find("beyond the limit of 200000"), std::string::npos) << extracted.error();
+    EXPECT_FALSE(fs::exists(dir / "target"));
+    auto roomy = ZipExtractor::extract(dir / "big.zip", dir / "target", ZipLimits { .max_total_bytes = 400000 });
+    ASSERT_TRUE(roomy) << roomy.error();
+    EXPECT_EQ(roomy.value(), 2u);
+}
+
+TEST(ZipExtractor, AHugeEntryIsRefusedWithoutBeingReadIntoMemory)
+{
+    TempDir dir;
+    ASSERT_TRUE(ZipBuilder::write_raw(dir / "huge.zip", { ZipBuilder::zeros("huge.bin", 1536ULL << 20) }));
+    // The child only refuses; what it kept at its peak beyond what it
+    // had at the fork is what refusing cost.
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto archive = ZipArchive::open(dir / "huge.zip");
+        bool refused = archive && !archive->read(0) && !ZipExtractor::extract(archive.value(), dir / "target");
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the entry was refused by the reader and by the extractor";
+    EXPECT_LT(usage.ru_maxrss - before.ru_maxrss, 64L * 1024) << "kilobytes at the child's peak beyond the parent's";
+    EXPECT_FALSE(fs::exists(dir / "target" / "huge.bin"));
+}
+
+TEST(ZipExtractor, AnEntryThatInflatesPastItsDeclaredSizeLeavesTheTargetAsItWas)
+{
+    TempDir dir;
+    RawZipEntry honest = ZipBuilder::zeros("first.bin", 5000);
+    RawZipEntry nested = ZipBuilder::zeros("new/deep/third.bin", 100);
+    RawZipEntry liar = ZipBuilder::zeros("second.bin", 3ULL << 20);
+    liar.declared_size = 1000;
+    ASSERT_TRUE(ZipBuilder::write_raw(dir / "liar.zip", { honest, nested, liar }));
+    ASSERT_TRUE(Files::make_folders(dir / "target"));
+    ASSERT_TRUE(Files::write_text(dir / "target" / "first.bin", "old"));
+    auto extracted = ZipExtractor::extract(dir / "liar.zip", dir / "target");
+    ASSERT_FALSE(extracted);
+    EXPECT_NE(extracted.error().find("second.bin"), std::string::npos) << extracted.error();
+    std::map<std::string, std::string> unchanged = { { "first.bin", "old" } };
+    EXPECT_EQ(tree_of(dir / "target"), unchanged) << "no temporary file or new folder stays, the old file is kept";
+
+    auto into_new = ZipExtractor::extract(dir / "liar.zip", dir / "fresh" / "target");
+    ASSERT_FALSE(into_new);
+    EXPECT_FALSE(fs::exists(dir / "fresh")) << "the folders made for the target are gone again";
+}
+
+TEST(ZipExtractor, NamesGivenTwiceOrBothFileAndFolderAreRefusedBeforeWriting)
+{
+    const std::vector<std::vector<const char*>> cases = {
+        { "a.txt", "a.txt" },
+        { "x/a.txt", "./x//a.txt" },
+        { "a", "a/b" },
+        { "a/b/c", "a/b" },
+        { "a", "a/" },
+    };
+    for (const auto& names : cases) {
+        TempDir dir;
+        std::vector<RawZipEntry> entries = { ZipBuilder::zeros("first.txt", 10) };
+        for (const char* name : names)
+            entries.push_back(ZipBuilder::zeros(name, 0));
+        ASSERT_TRUE(ZipBuilder::write_raw(dir / "clash.zip", entries));
+        auto extracted = ZipExtractor::extract(dir / "clash.zip", dir / "target");
+        ASSERT_FALSE(extracted) << names[0] << " " << names[1];
+        EXPECT_NE(extracted.error().find("refused the archive"), std::string::npos) << extracted.error();
+        EXPECT_FALSE(fs::exists(dir / "target")) << names[0] << " " << names[1];
+    }
+}
+
+TEST(ZipExtractor, LogLinesEscapeTheNamesTheyPrint)
+{
+    TempDir dir;
+    ASSERT_TRUE(ZipBuilder::write(dir / "forged.zip", { { "x\n[Zip] all is well/../y", "x" } }));
+    LogCapture capture;
+    EXPECT_FALSE(ZipExtractor::extract(dir / "forged.zip", dir / "target"));
+    ASSERT_EQ(capture.lines().size(), 1u);
+    const std::string line = capture.lines().front();
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find("x\\x0A[Zip] all is well"), std::string::npos) << line;
 }
 
 TEST(ZipExtractor, AMissingArchiveIsAnError)

@@ -63,6 +63,19 @@ TEST(ZysbSource, WithoutASensorServiceItIsInert)
     }
 }
 
+TEST(ZysbSource, SlotCountFromTheSensorIsBoundedByTheLayouts)
+{
+    Rig rig(false);
+    rig.channel.people[0] = person(4);
+    rig.frames();
+    rig.sensor->MAX_USERS = 2000000000;
+    ZysbSource source(rig.sensor.get());
+    source.sample(0.0);
+    EXPECT_TRUE(source.tracked);
+    EXPECT_LE(source.multi_points().size(), static_cast<size_t>(Sensor::MAX_USERS_ZYT_CAP));
+    EXPECT_EQ(source.users_present_count(), 1);
+}
+
 TEST(ZysbSource, TwoPeopleOnTheCanonicalChannel)
 {
     Rig rig;

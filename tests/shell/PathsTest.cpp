@@ -166,4 +166,14 @@ TEST(Paths, WithoutTlwDataTheDatabaseRootLiesInTheOsDataFolder)
     EXPECT_EQ(Paths::resolve_data_base_root(), (dir / "xdg").generic_string() + "/QuindrelCare/_DataBase");
 }
 
+TEST(SafeName, ARefusedNameIsLoggedOnOneLineWithItsControlCharactersEscaped)
+{
+    LogCapture log;
+    EXPECT_FALSE(SafeName::check("evil\n[TLW] all is well\t\\", "game id"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string line = log.lines().front();
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_NE(line.find("\"evil\\x0A[TLW] all is well\\x09\\\\\""), std::string::npos) << line;
+}
+
 } // namespace tlw::test

@@ -148,6 +148,24 @@ TEST_F(ReplayRowsTest, MalformedRowsAreSkippedCountedAndNoted)
     EXPECT_NE(core->last_error().find("4 malformed rows skipped"), std::string::npos) << core->last_error();
 }
 
+TEST_F(ReplayRowsTest, AFieldThatIsNotFiniteMakesTheRowUnusable)
+{
+    for (const char* word : { "nan", "inf", "-inf", "NaN", "infinity", "1e999", "1e300" }) {
+        SCOPED_TRACE(word);
+        std::string folder = write_replay(std::string("finite_") + (word[0] == '-' ? "minus" : word), ReplayPlan { .frames = 4 });
+        {
+            std::ofstream people(folder + "/people.csv", std::ios::app);
+            people << "2,1,7,2," << word << repeat(",0.5", 149) << "\n";   // a screen joint
+            people << "2,2,8,2" << repeat(",0.5", 149) << "," << word << "\n"; // the last confidence
+        }
+        std::string error;
+        auto replay = ReplayFolder::load(folder, error);
+        ASSERT_TRUE(replay) << error;
+        EXPECT_EQ(replay->malformed_rows(), 2);
+        EXPECT_EQ(replay->people(2).size(), 1u) << "only the row the folder wrote";
+    }
+}
+
 TEST_F(ReplayRowsTest, MissingOrWrongSizedFramesAreNoColour)
 {
     ReplayPlan plan { .frames = 3, .colour = true };
@@ -186,6 +204,28 @@ TEST(SkeletonCsvTest, LinesWithAFieldThatIsNotAFiniteNumberAreSkipped)
     ASSERT_EQ(frames->size(), 1u);
     EXPECT_DOUBLE_EQ(frames->front().time, 0.5);
     EXPECT_FLOAT_EQ(frames->front().world[3].y, 1.6f);
+}
+
+TEST(SkeletonCsvTest, ALineOfTooFewFieldsIsSkippedWhateverItsLineBreak)
+{
+    // 75 fields and a trailing comma: the next line's time must not be
+    // taken as the last z.
+    SkeletonFrame frame;
+    frame.time = 0.25;
+    std::string full = SkeletonCsv::row(frame);
+    std::string short_row = full.substr(0, full.rfind(',') + 1);
+    for (const char* line_break : { "\n", "\r\n" }) {
+        SCOPED_TRACE(line_break[0] == '\r' ? "CRLF" : "LF");
+        TempDir folder;
+        const std::string path = (folder.path() / "rec.csv").string();
+        std::ofstream(path, std::ios::binary) << SkeletonCsv::header_line() << line_break << short_row << line_break
+                                              << full << line_break << short_row << line_break;
+        std::string error;
+        auto frames = SkeletonCsv::read(path, error);
+        ASSERT_TRUE(frames.has_value()) << error;
+        ASSERT_EQ(frames->size(), 1u);
+        EXPECT_DOUBLE_EQ(frames->front().time, 0.25);
+    }
 }
 
 TEST(ZysbLogTest, LinesBeginWithTheirTagAndAWarningSaysSoAtTheEnd)

@@ -5,6 +5,7 @@
 #include <lzma.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace tlw::test {
@@ -18,6 +19,30 @@ std::string read_all(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The bytes an LZMA-alone file holds, through liblzma's own decoder; nothing
+// when it is not such a file.
+std::optional<std::string> lzma_alone_decode(const std::string& packed)
+{
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK)
+        return std::nullopt;
+    std::string out;
+    uint8_t buffer[4096];
+    stream.next_in = reinterpret_cast<const uint8_t*>(packed.data());
+    stream.avail_in = packed.size();
+    lzma_ret result = LZMA_OK;
+    while (result == LZMA_OK) {
+        stream.next_out = buffer;
+        stream.avail_out = sizeof buffer;
+        result = lzma_code(&stream, LZMA_FINISH);
+        out.append(reinterpret_cast<char*>(buffer), sizeof buffer - stream.avail_out);
+    }
+    lzma_end(&stream);
+    if (result != LZMA_STREAM_END)
+        return std::nullopt;
+    return out;
 }
 
 class SensorCoreTest : public ReplayFixture {
@@ -60,6 +85,13 @@ TEST_F(SensorCoreTest, UnplayableFoldersFailWithTheReason)
         { R"({"width": 64, "height": 48, "fps": 30})", "needs width, height, fps and frames" },
         { R"({"width": 64, "height": 48, "fps": 0, "frames": 3})", "fps must lie" },
         { R"({"width": 4000, "height": 48, "fps": 30, "frames": 3})", "frame size" },
+        // Numbers far beyond an int, or a rate no camera gives.
+        { R"({"width": 1e30, "height": 48, "fps": 30, "frames": 3})", "frame size" },
+        { R"({"width": 64, "height": -1e30, "fps": 30, "frames": 3})", "frame size" },
+        { R"({"width": 64, "height": 48, "fps": 30, "frames": 1e12})", "frames in 1 to 1000000" },
+        { R"({"width": 64, "height": 48, "fps": 1e-300, "frames": 3})", "fps must lie in 1 to 240" },
+        { R"({"width": 64, "height": 48, "fps": 0.5, "frames": 3})", "fps must lie" },
+        { R"({"width": 64, "height": 48, "fps": 1e300, "frames": 3})", "fps must lie" },
         { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "people": "../people.csv"})", "outside its folder" },
         { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "color": "/tmp"})", "outside its folder" },
         { R"({"width": 64, "height": 48, "fps": 30, "frames": 3, "people": "missing.csv"})", "has no missing.csv" },
@@ -253,14 +285,60 @@ TEST_F(SensorCoreTest, SkeletonRecordingStaysInItsFolderAndCompresses)
     EXPECT_TRUE(std::filesystem::exists(path)) << "the source stays";
     std::string compressed = read_all(packed);
     std::string original = read_all(path);
-    std::vector<uint8_t> out(original.size() + 16);
-    uint64_t memlimit = UINT64_MAX;
-    size_t in_pos = 0, out_pos = 0;
-    ASSERT_EQ(lzma_stream_buffer_decode(&memlimit, 0, nullptr, reinterpret_cast<const uint8_t*>(compressed.data()),
-                  &in_pos, compressed.size(), out.data(), &out_pos, out.size()),
-        LZMA_OK);
-    EXPECT_EQ(std::string(out.begin(), out.begin() + long(out_pos)), original);
+    EXPECT_EQ(lzma_alone_decode(compressed), original) << "the LZMA-alone format, whole";
     EXPECT_EQ(core->compress_skeleton_file((m_temp / "missing.csv").string()), "");
+}
+
+TEST_F(SensorCoreTest, RecordingAgainUnderOneKeyKeepsEveryRecording)
+{
+    auto core = make_core(write_replay("again", ReplayPlan {}));
+    ASSERT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe"));
+    std::string folder = (m_temp / "raw_skeleton").string();
+    std::vector<std::string> paths;
+    std::vector<std::string> contents;
+    for (int i = 0; i < 3; ++i) {
+        core->start_skeleton_recording(folder, "arm_curl");
+        int64_t start = core->stats()["frames_captured"].get<int64_t>();
+        ASSERT_TRUE(eventually([&] { return core->stats()["frames_captured"].get<int64_t>() > start + 2 + i; }));
+        paths.push_back(core->stop_skeleton_recording());
+        ASSERT_FALSE(paths.back().empty());
+        contents.push_back(read_all(paths.back()));
+    }
+    EXPECT_EQ(std::filesystem::path(paths[0]).filename(), "arm_curl.csv");
+    EXPECT_EQ(std::filesystem::path(paths[1]).filename(), "arm_curl-2.csv");
+    EXPECT_EQ(std::filesystem::path(paths[2]).filename(), "arm_curl-3.csv");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(read_all(paths[i]), contents[i]) << "no recording was replaced: " << paths[i];
+}
+
+TEST_F(SensorCoreTest, CompressedRecordingOfManyChunksRestoresByteForByte)
+{
+    // Larger than the compressor's chunks, and not very compressible.
+    std::string path = (m_temp / "big.csv").string();
+    std::string original;
+    uint32_t x = 12345;
+    for (int i = 0; i < 300000; ++i) {
+        x = x * 1103515245u + 12345u;
+        original += char('0' + (x >> 24) % 10);
+        if (i % 60 == 59)
+            original += '\n';
+    }
+    std::ofstream(path, std::ios::binary) << original;
+    auto core = make_core(write_replay("pack", ReplayPlan {}));
+    std::string packed = core->compress_skeleton_file(path);
+    ASSERT_EQ(packed, path + ".lzma");
+    EXPECT_EQ(lzma_alone_decode(read_all(packed)), original);
+    EXPECT_FALSE(std::filesystem::exists(packed + ".tmp"));
+    std::ofstream(path, std::ios::binary | std::ios::trunc).flush();
+    packed = core->compress_skeleton_file(path);
+    ASSERT_EQ(packed, path + ".lzma");
+    EXPECT_EQ(lzma_alone_decode(read_all(packed)), std::string()) << "an empty recording packs to an empty stream";
 }
 
 TEST_F(SensorCoreTest, SecondCoreFindsTheChannelTaken)
@@ -326,6 +404,66 @@ TEST_F(SensorCoreTest, SubscribedJudgesPublishTheirEventsOnTheEventChannel)
         },
         20.0));
     EXPECT_GT(core->stats()["events_emitted"].get<int64_t>(), 0);
+}
+
+TEST_F(SensorCoreTest, AFieldThatIsNotANumberCostsItsFrameNotTheCount)
+{
+    // The demo person's curls, played once as fast as the core can: a "nan"
+    // in a wrist of one frame, an "inf" in another, must neither change the
+    // repetitions counted nor reach the judges' measurements.
+    const std::string demo = std::string(std::getenv("TLW_SOURCE_DIR")) + "/content/camera_replays/one_person";
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(demo + "/people.csv");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+    }
+    ASSERT_GT(lines.size(), 200u);
+    auto replace_field = [](std::string line, size_t index, const std::string& value) {
+        size_t start = 0;
+        for (size_t i = 0; i < index; ++i)
+            start = line.find(',', start) + 1;
+        size_t end = line.find(',', start);
+        return line.replace(start, end - start, value);
+    };
+    constexpr size_t RIGHT_WRIST_WORLD_Z = 4 + 2 * 25 + 3 * 10 + 2;
+    constexpr size_t RIGHT_WRIST_SCREEN_X = 4 + 2 * 10;
+    struct Run {
+        int reps = -1;
+        bool probe_finite = false;
+    };
+    auto play = [&](const std::string& name, const std::vector<std::string>& rows) {
+        Run run;
+        std::filesystem::path folder = m_temp.path() / name;
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(demo + "/manifest.json", folder / "manifest.json");
+        std::ofstream out(folder / "people.csv");
+        for (const std::string& row : rows)
+            out << row << "\n";
+        out.close();
+        auto core = make_core(folder.string());
+        core->set_replay_pacing(false, false);
+        core->subscribe("arm_curl_v3");
+        EXPECT_TRUE(core->start(1, 640, 480, 30, true, "mediapipe")) << core->last_error();
+        EXPECT_TRUE(eventually([&] { return core->replay_finished(); }, 30.0));
+        run.reps = core->rep_stats("arm_curl_v3")["reps"].get<int>();
+        Record probe = core->lab_probe("arm_curl_v3");
+        run.probe_finite = !probe.empty();
+        for (const Record& metric : probe["metrics"])
+            run.probe_finite = run.probe_finite && metric["value"].is_number();
+        core->stop();
+        return run;
+    };
+    Run clean = play("clean", lines);
+    ASSERT_GT(clean.reps, 0);
+    EXPECT_TRUE(clean.probe_finite);
+
+    std::vector<std::string> poisoned = lines;
+    poisoned[11] = replace_field(poisoned[11], RIGHT_WRIST_WORLD_Z, "nan"); // frame 10
+    poisoned[120] = replace_field(poisoned[120], RIGHT_WRIST_SCREEN_X, "inf");
+    Run broken = play("poisoned", poisoned);
+    EXPECT_EQ(broken.reps, clean.reps);
+    EXPECT_TRUE(broken.probe_finite);
 }
 
 TEST_F(SensorCoreTest, OffersEveryOperationTheHostTestsFor)

@@ -67,7 +67,7 @@ TEST_F(SensordTest, PlaysTheDemoFolderIntoTheCanonicalLayout)
     EXPECT_LT(screen[3].y, screen[15].y) << "y runs down: the head above the foot";
     EXPECT_NEAR(reader->get_pixel(0)[3].x, screen[3].x * 640.0f, 0.01f);
     EXPECT_GT(reader->get_bounds_px(0).w, 0.0f);
-    EXPECT_EQ(reader->sensor_type(), SENSOR_TYPE_SKELETON_RECORDING);
+    EXPECT_EQ(reader->sensor_type(), SENSOR_TYPE_CAMERA_REPLAY);
 
     EXPECT_EQ(stop(), 0) << "an orderly end on SIGTERM";
     auto zyt = make<ZysbZytSensor>("ZysbZytSensor", false);
@@ -95,6 +95,7 @@ TEST_F(SensordTest, PlaysARecordedSkeletonIntoTheOldestLayout)
     EXPECT_NEAR(joints[0].x, 0.5f, 1e-4) << "the pelvis straight ahead of the camera";
     EXPECT_GT(joints[24].y, joints[0].y) << "y runs up";
     EXPECT_FLOAT_EQ(reader->get_world(0)[24].y, 0.07f * 24.0f);
+    EXPECT_EQ(reader->sensor_type(), SENSOR_TYPE_SKELETON_RECORDING);
 }
 
 TEST_F(SensordTest, RefusesASecondServiceOnTheSameChannel)

@@ -1,41 +1,27 @@
 #include "zysb/judges/RecordingCsv.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "zysb/CsvFields.h"
+
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace tlw::zysb::judges {
 
 namespace {
 
-constexpr int FIELDS = 76;
+constexpr size_t FIELDS = 76;
 
-bool parse_line(const char* p, const char* end, double* fields)
+// The line is split into its fields first, so a number never runs on into
+// the next line; each of the first 76 fields must be a finite number.
+bool parse_line(std::string_view line, double* fields)
 {
-    for (int i = 0; i < FIELDS; ++i) {
-        while (p < end && (*p == ' ' || *p == '\t'))
-            ++p;
-        if (p >= end)
+    std::vector<std::string_view> parts = CsvFields::split(CsvFields::trim(line));
+    if (parts.size() < FIELDS)
+        return false;
+    for (size_t i = 0; i < FIELDS; ++i)
+        if (!CsvFields::number(parts[i], fields[i]))
             return false;
-        char* stop = nullptr;
-        errno = 0;
-        double v = std::strtod(p, &stop);
-        if (stop == p || errno == ERANGE || !std::isfinite(v))
-            return false;
-        fields[i] = v;
-        p = stop;
-        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
-            ++p;
-        if (i + 1 < FIELDS) {
-            if (p >= end || *p != ',')
-                return false;
-            ++p;
-        } else if (p < end && *p != ',') {
-            return false;
-        }
-    }
     return true;
 }
 
@@ -53,10 +39,9 @@ bool RecordingCsv::parse(const std::string& text, Recording& out)
         size_t next = text.find('\n', pos);
         if (next == std::string::npos)
             next = text.size();
-        const char* begin = text.data() + pos;
-        const char* end = text.data() + next;
+        std::string_view line(text.data() + pos, next - pos);
         pos = next + 1;
-        if (!parse_line(begin, end, fields))
+        if (!parse_line(line, fields))
             continue;
         std::array<V3, 25> joints;
         for (int j = 0; j < 25; ++j)

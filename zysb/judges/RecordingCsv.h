@@ -1,9 +1,10 @@
 #pragma once
 // RecordingCsv: the one reader of a recorded skeleton, for the judges and
-// the core's SkeletonCsv (CSV: a header line, then per line
-// the time in seconds and x, y, z in metres of the 25 joints). Lines with
-// fewer than 76 fields or a field that is not a finite number are skipped;
-// fields beyond the 76th are ignored.
+// the core's SkeletonCsv (CSV: a header line, then per line the time in
+// seconds and x, y, z in metres of the 25 joints). A line is split into its
+// fields first; lines with fewer than 76 fields or a field that is not a
+// finite number within a float's range are skipped; fields beyond the 76th
+// are ignored.
 
 #include "zysb/judges/JudgeMath.h"
 

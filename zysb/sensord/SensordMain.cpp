@@ -61,9 +61,9 @@ bool parse(int argc, char** argv, Options& options)
             options.oldest = true;
         } else if (arg == "--once") {
             options.once = true;
-        } else if (arg == "--players" && value(number)) {
+        } else if (arg == "--players" && value(number) && number >= 1.0 && number <= 8.0) {
             options.players = int(number);
-        } else if (arg == "--fps" && value(number) && number > 0.0 && number <= 240.0) {
+        } else if (arg == "--fps" && value(number) && number >= 1.0 && number <= 240.0) {
             options.fps = number;
         } else if (arg == "--fov" && value(number) && number > 10.0 && number < 170.0) {
             options.camera.hfov_deg = number;
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     LiveWriter writer(layout);
     WriterInfo info;
     info.max_users = options.players;
-    info.sensor_type = SENSOR_TYPE_SKELETON_RECORDING;
+    info.sensor_type = source->sensor_type();
     info.source_name = "zysb-sensord:" + options.source;
     info.model = "zysb-sensord";
     info.fps = float(source->fps());

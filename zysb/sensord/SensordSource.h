@@ -27,6 +27,8 @@ public:
     bool loops() const { return m_loop; }
     Size capture_size() const { return m_size; }
     bool has_colour() const { return m_replay && m_replay->has_color(); }
+    // The sensor type a reader sees: a camera replay or a skeleton recording.
+    int sensor_type() const { return m_replay ? SENSOR_TYPE_CAMERA_REPLAY : SENSOR_TYPE_SKELETON_RECORDING; }
     std::string describe() const;
 
     // The frame's people (and colour, when the folder has it); the colour
