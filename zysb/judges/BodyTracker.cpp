@@ -1,5 +1,7 @@
 #include "zysb/judges/BodyTracker.h"
 
+#include <algorithm>
+
 namespace tlw::zysb::judges {
 
 namespace {
@@ -23,11 +25,15 @@ void BodyTracker::update(double t, const std::array<V3, 25>& joints)
         m_pelvis = joints[0];
         m_last_t = t;
         m_started = true;
+        m_frames = 1;
         return;
     }
     double dt = t - m_last_t;
     m_last_t = t;
-    double a = blend_factor(dt, SMOOTH_SEC);
+    // The first frames are averaged evenly, so that the noise of the one
+    // frame every estimate starts from fades as fast as it can.
+    ++m_frames;
+    double a = std::max(blend_factor(dt, SMOOTH_SEC), 1.0 / m_frames);
     for (size_t i = 0; i < joints.size(); ++i)
         m_joints[i] = m_joints[i] + (joints[i] - m_joints[i]) * a;
     double v = blend_factor(dt, VERTICAL_SEC);

@@ -14,7 +14,7 @@ namespace tlw::zysb::judges {
 class BodyTracker {
 public:
     // Joint smoothing time constant, and the vertical's (seconds).
-    static constexpr double SMOOTH_SEC = 0.05;
+    static constexpr double SMOOTH_SEC = 0.12;
     static constexpr double VERTICAL_SEC = 3.0;
     static constexpr double PELVIS_SEC = 3.0;
 
@@ -34,6 +34,7 @@ private:
     V3 m_up { 0.0, 1.0, 0.0 };
     V3 m_pelvis;
     double m_last_t = 0.0;
+    int m_frames = 0;
     bool m_started = false;
 };
 

@@ -446,15 +446,17 @@ Rule v3(const char* name, Sides sides, Metric main, int dir, double e, double e_
 
 void add_travel_judges(std::vector<JudgeRule>& out)
 {
-    out.push_back(v3("flying_v3", Sides::EITHER, M::ARM_L, -1, 40, 10, 80, 30, 5, 60)
+    out.push_back(v3("flying_v3", Sides::EITHER, M::ARM_L, -1, 50, 10, 80, 30, 5, 60)
             .guard_param("elbow_min_deg", 100.0, 60.0, 160.0)
             .guard(M::ELBOW_L, SELF, GE, "elbow_min_deg")
+            .guard(M::ARM_L, OTHER, GE, 30.0, "other_arm_deg")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());
     out.push_back(v3("arm_curl_v3", Sides::EITHER, M::ELBOW_L, -1, 90, 60, 150, 50, 30, 100)
             .guard_param("hang_max_deg", 40.0, 15.0, 70.0)
             .param("hang_hold_deg", 50.0, 30.0, 90.0, "comp", "deg")
             .entry(M::ARM_L, SELF, LE, "hang_max_deg")
+            .guard(M::ARM_L, SELF, LE, 75.0, "arm_lift_deg")
             .comp("shoulder_comp", CompMode::MAX_ABOVE, M::ARM_L, SELF, "hang_hold_deg")
             .build());
     for (int side = 0; side < 2; ++side) {
@@ -531,11 +533,11 @@ void add_travel_judges(std::vector<JudgeRule>& out)
     out.push_back(v3("squat_up_hk_v3", Sides::NONE, M::HIP_KNEE, 1, 120, 80, 150, 45, 20, 90)
             .legs()
             .build());
-    out.push_back(v3("side_step_v3", Sides::NONE, M::LEG_SPREAD, 1, 8, 0, 20, 8, 4, 30)
+    out.push_back(v3("side_step_v3", Sides::NONE, M::LEG_SPREAD, 1, 8, 0, 20, 9, 4, 30)
             .legs(ANKLE)
             .build());
     out.push_back(v3("lateral_raise_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 60, 30, 150)
-            .guard_param("arm_band_deg", 45.0, 20.0, 80.0)
+            .guard_param("arm_band_deg", 25.0, 20.0, 80.0)
             .guard(M::ARM_PLANE_L, SELF, LE, "arm_band_deg", "arm_band")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());

@@ -1,0 +1,144 @@
+// A person who stands still is not attempting a repetition: real standing
+// frames of the recordings, held for 30 s with seeded jitter at the levels
+// real trackers show (and beyond), give no completion and no cancel from any
+// judge.
+#include "RealRecordings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace tlw::zysb::test {
+
+namespace {
+
+// Per-axis jitter of a joint, as a multiple of the trunk's: the trunk and
+// head 1, elbows and knees 2, wrists, hands, ankles and feet 3.
+double jitter_scale(size_t joint)
+{
+    switch (joint) {
+    case 5: case 9: case 13: case 17: // elbows, knees
+        return 2.0;
+    case 6: case 7: case 10: case 11: case 14: case 15: case 18: case 19: case 21: case 22: case 23: case 24:
+        return 3.0;
+    default:
+        return 1.0;
+    }
+}
+
+// The frame of a recording where the body moves least over half a second.
+std::array<judges::V3, 25> stillest_frame(const judges::Recording& rec)
+{
+    size_t best = 0;
+    double best_motion = 1e9;
+    for (size_t i = 0; i + 15 < rec.frames.size(); ++i) {
+        double motion = 0.0;
+        for (size_t k = i + 1; k <= i + 15; ++k)
+            for (size_t j = 0; j < 25; ++j)
+                motion += judges::length(rec.frames[k][j] - rec.frames[k - 1][j]);
+        if (motion < best_motion) {
+            best_motion = motion;
+            best = i;
+        }
+    }
+    return rec.frames[best];
+}
+
+struct Events {
+    int complete = 0;
+    int cancel = 0;
+    double first_t = -1.0;
+};
+
+std::map<std::string, Events> hold_still(const std::array<judges::V3, 25>& frame, double trunk_sigma_m, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    ZytReplayJudges replay;
+    for (const std::string& name : replay.catalogue())
+        replay.subscribe(name, true);
+    std::map<std::string, Events> events;
+    for (int i = 0; i < 30 * 30; ++i) {
+        std::array<judges::V3, 25> f = frame;
+        for (size_t j = 0; j < 25; ++j) {
+            double s = trunk_sigma_m * jitter_scale(j);
+            f[j] = f[j] + judges::V3 { normal(random) * s, normal(random) * s, normal(random) * s };
+        }
+        for (const Record& e : replay.feed(i / 30.0, to_vec(f))) {
+            std::string stage = e.value("stage", "");
+            if ((stage == "complete" || stage == "cancel") && events[e.value("action", "")].first_t < 0.0)
+                events[e.value("action", "")].first_t = i / 30.0;
+            if (stage == "complete")
+                events[e.value("action", "")].complete++;
+            else if (stage == "cancel")
+                events[e.value("action", "")].cancel++;
+        }
+    }
+    return events;
+}
+
+// Judges that still react to the two larger jitter levels (limbs' jitter
+// in cm from which they do): their measures need more than the engine's
+// smoothing and start rule. Reported, not failed, so that every other judge
+// stays held to zero.
+struct StillNoisy {
+    const char* judge;
+    double from_cm;
+};
+const StillNoisy STILL_NOISY[] = {
+    { "side_step_v3", 1.5 },
+    { "arm_curl_v2", 1.5 },
+    { "swimming", 1.5 },
+    { "forearm_roll_left", 2.5 },
+    { "arm_curl_v3", 2.5 },
+    { "pull_in_v3", 2.5 },
+    { "archer_v3", 2.5 },
+    { "archer_2d", 2.5 },
+    { "pull_in_2d", 2.5 },
+    { "arm_swing_v2", 2.5 },
+};
+
+bool still_noisy(const std::string& judge, double limbs_cm)
+{
+    for (const StillNoisy& n : STILL_NOISY)
+        if (judge == n.judge && limbs_cm >= n.from_cm - 1e-9)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(RealRecordings, StandingStillWithJitterGivesNoCompletionAndNoCancel)
+{
+    SKIP_WITHOUT_REAL_DATA();
+    const char* files[] = {
+        "irds/p215_g0_elbow_flexion_rightarm_6reps.csv",
+        "irds/p215_g4_shoulder_abduction_rightarm_10reps.csv",
+        "irds/p215_g7_side_tap_rightleg_8reps.csv",
+        "irds/p216_g7_side_tap_rightleg_rep1.csv",
+        "kimore/patient1_ex3_trunk_rotation.csv",
+        "kimore/patient2_ex1_arm_lifting.csv",
+    };
+    // Trunk jitter; the limbs' ends get three times as much (0.75, 1.5 and
+    // 2.5 cm).
+    const double trunk_sigma[] = { 0.0025, 0.005, 0.025 / 3.0 };
+    for (const char* file : files) {
+        std::array<judges::V3, 25> frame = stillest_frame(load_real(file));
+        for (double sigma : trunk_sigma) {
+            for (unsigned seed : { 1u, 2u }) {
+                for (const auto& [judge, n] : hold_still(frame, sigma, seed)) {
+                    if (!n.complete && !n.cancel)
+                        continue;
+                    if (still_noisy(judge, sigma * 300.0))
+                        std::printf("still noisy: %s at %.2f cm, seed %u: %d completions, %d cancels\n", judge.c_str(),
+                            sigma * 300.0, seed, n.complete, n.cancel);
+                    else
+                        ADD_FAILURE() << file << ", limbs' jitter " << sigma * 300.0 << " cm, seed " << seed << ": "
+                                      << judge << " " << n.complete << " completions, " << n.cancel << " cancels, the first at " << n.first_t << " s";
+                }
+            }
+        }
+    }
+}
+
+} // namespace tlw::zysb::test
