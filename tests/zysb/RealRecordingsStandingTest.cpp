@@ -77,25 +77,22 @@ std::map<std::string, Events> hold_still(const std::array<judges::V3, 25>& frame
     return events;
 }
 
-// Judges that still react to the two larger jitter levels (limbs' jitter
-// in cm from which they do): their measures need more than the engine's
-// smoothing and start rule. Reported, not failed, so that every other judge
-// stays held to zero.
+// Judges that still react to the largest jitter level, 2.5 cm at the
+// limbs' ends (about once in 30 s): reported, not failed, so that every
+// other judge and level stays held to zero. The thumb of the forearm roll
+// moves 4 cm in a repetition; the ankle gap of the side step doubles the
+// ankles' jitter.
 struct StillNoisy {
     const char* judge;
     double from_cm;
 };
 const StillNoisy STILL_NOISY[] = {
-    { "side_step_v3", 1.5 },
-    { "arm_curl_v2", 1.5 },
-    { "swimming", 1.5 },
+    { "side_step_v3", 2.5 },
     { "forearm_roll_left", 2.5 },
-    { "arm_curl_v3", 2.5 },
+    { "arm_curl_v2", 2.5 },
+    { "swimming", 2.5 },
     { "pull_in_v3", 2.5 },
     { "archer_v3", 2.5 },
-    { "archer_2d", 2.5 },
-    { "pull_in_2d", 2.5 },
-    { "arm_swing_v2", 2.5 },
 };
 
 bool still_noisy(const std::string& judge, double limbs_cm)

@@ -17,12 +17,16 @@ public:
     static constexpr double SMOOTH_SEC = 0.12;
     static constexpr double VERTICAL_SEC = 3.0;
     static constexpr double PELVIS_SEC = 3.0;
+    // Frames averaged before the joints are judged: a single first frame
+    // carries the camera's whole jitter.
+    static constexpr int SETTLE_FRAMES = 3;
 
     // Takes a new frame at time t (seconds, rising). The first frame after
     // reset() starts every estimate from that frame.
     void update(double t, const std::array<V3, 25>& joints);
     void reset() { m_started = false; }
     bool started() const { return m_started; }
+    bool settled() const { return m_started && m_frames >= SETTLE_FRAMES; }
     double last_time() const { return m_last_t; }
 
     const std::array<V3, 25>& joints() const { return m_joints; }

@@ -191,7 +191,7 @@ void JudgeEngine::feed(double t, const std::vector<PersonFrame>& people, std::ve
     for (auto& sub : m_subs) {
         for (int slot = 0; slot < MAX_SLOTS; ++slot) {
             const Person& p = m_people[static_cast<size_t>(slot)];
-            if (!p.present)
+            if (!p.present || !p.body.settled())
                 continue;
             JudgeStepper::step(*sub->rule, sub->values, sub->flat ? p.flat : p.solid, t, slot,
                 sub->states[static_cast<size_t>(slot)], sub->stats, out);

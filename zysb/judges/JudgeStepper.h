@@ -20,7 +20,7 @@ public:
     // A v3 repetition that has not left its entry zone is under way only
     // from this progress on: the extreme P of a still limb follows its
     // jitter, which alone can reach the start.
-    static constexpr double BEGUN_PROGRESS = 0.5;
+    static constexpr double BEGUN_PROGRESS = 0.7;
     // A trunk leaning further than this voids an upper-body repetition.
     static constexpr double POSTURE_VOID_DEG = 35.0;
     // No repetition is that quick: a completion sooner after the entry is a
