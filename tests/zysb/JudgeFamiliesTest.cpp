@@ -277,8 +277,10 @@ TEST(JudgeFamilies, ProbeRowsOfAWholeBodyJudgeShowTheLimbTheyJudge)
     for (const Case& c : cases) {
         ZytReplayJudges replay;
         ASSERT_TRUE(replay.subscribe("flying", true));
-        replay.feed(0.0, c.pose.vec());
-        Record probe = replay.probe("flying", 0.0, c.pose.vec());
+        // A person is judged from the third frame on.
+        for (int i = 0; i < 3; ++i)
+            replay.feed(i / 30.0, c.pose.vec());
+        Record probe = replay.probe("flying", 2 / 30.0, c.pose.vec());
         ASSERT_GE(probe["metrics"].size(), 2u);
         EXPECT_EQ(probe["metrics"][0]["key"], c.main_key);
         EXPECT_EQ(probe["metrics"][1]["key"], c.entry_key) << c.main_key;

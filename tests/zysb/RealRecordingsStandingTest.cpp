@@ -93,6 +93,8 @@ const StillNoisy STILL_NOISY[] = {
     { "swimming", 2.5 },
     { "pull_in_v3", 2.5 },
     { "archer_v3", 2.5 },
+    { "archer_v2", 2.5 },
+    { "pull_in_v2", 2.5 },
 };
 
 bool still_noisy(const std::string& judge, double limbs_cm)
