@@ -43,8 +43,6 @@ const Pair NOT_YET_SEPARATED[] = {
     { "lateral_raise_v3", "shoulder flexion" },
     { "lateral_raise_v3", "lifting of the arms" },
     { "lateral_raise_v3", "hide the head" },
-    { "flying_v3", "shoulder flexion" },
-    { "flying_v3", "shoulder abduction" },
     { "arm_curl_v3", "forward elevation" },
     { "arm_curl_v3", "shoulder flexion" },
     { "arm_curl_v3", "hide the head" },

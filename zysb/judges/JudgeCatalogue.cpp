@@ -446,10 +446,11 @@ Rule v3(const char* name, Sides sides, Metric main, int dir, double e, double e_
 
 void add_travel_judges(std::vector<JudgeRule>& out)
 {
-    out.push_back(v3("flying_v3", Sides::EITHER, M::ARM_L, -1, 50, 10, 80, 30, 5, 60)
+    out.push_back(v3("flying_v3", Sides::NONE, M::ARM_L, -1, 50, 10, 80, 30, 5, 60)
             .guard_param("elbow_min_deg", 100.0, 60.0, 160.0)
-            .guard(M::ELBOW_L, SELF, GE, "elbow_min_deg")
-            .guard(M::ARM_L, OTHER, GE, 30.0, "other_arm_deg")
+            .entry(M::ARM_L, BOTH, GE, "enter", "arm_raised_")
+            .guard(M::ELBOW_L, BOTH, GE, "elbow_min_deg")
+            .guard(M::ARM_L, BOTH, GE, 30.0, "arm_raised_")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());
     out.push_back(v3("arm_curl_v3", Sides::EITHER, M::ELBOW_L, -1, 90, 60, 150, 50, 30, 100)
