@@ -325,3 +325,47 @@ TEST(JudgeFamilies, ProbeRowsOfAConditionWithARoleOfItsOwnCarryThatRolesKey)
 }
 
 } // namespace tlw::zysb::test
+
+namespace tlw::zysb::test {
+
+TEST(JudgeFamilies, AFailingGuardOrABounceAfterTheCountNeverReArmsAJudge)
+{
+    // Judges whose count falls inside their entry zone: after the count the
+    // limb, still inside the zone, fails a guard (or an entry condition) for
+    // five frames, then turns back by more than half the travel, and only
+    // then finishes the movement. One count; a second full repetition then
+    // counts as usual.
+    struct Case {
+        const char* judge;
+        std::function<TestPose(double k, bool odd)> pose; // odd: the guard fails
+        double odd_at;    // k after the count, still inside the zone
+        double bounce_to; // k the limb turns back to
+    };
+    const Case cases[] = {
+        // Lowering both arms from 150; the elbows bend to 30 for five frames.
+        { "flying_v3",
+            [](double k, bool odd) {
+                double elbow = odd ? 30.0 : 178.0;
+                return TestPose().arm(L, lerp(150, 8, k), 0, elbow).arm(R, lerp(150, 8, k), 0, elbow);
+            },
+            0.4, 0.2 },
+        // Bending the elbow from 175; the upper arm lifts to 70 for five frames.
+        { "arm_curl_v3", [](double k, bool odd) { return TestPose().arm(R, odd ? 70.0 : 8.0, 0, lerp(175, 50, k)); },
+            0.55, 0.3 },
+    };
+    for (const Case& c : cases) {
+        ZytReplayJudges replay;
+        replay.subscribe(c.judge, true);
+        JudgeRun run(replay);
+        auto plain = [&](double k) { return c.pose(k, false); };
+        run.hold(plain(0.0), 1.0).move(plain, 0.0, c.odd_at, 0.5).hold(c.pose(c.odd_at, true), 5 / 30.0);
+        run.move(plain, c.odd_at, c.odd_at + 0.1, 0.2).move(plain, c.odd_at + 0.1, c.bounce_to, 0.3);
+        run.move(plain, c.bounce_to, 1.0, 0.6).hold(plain(1.0), 0.5);
+        EXPECT_EQ(run.counts(c.judge).complete, 1) << c.judge;
+        run.move(plain, 1.0, 0.0, 0.8).hold(plain(0.0), 0.6).move(plain, 0.0, 1.0, 0.8).hold(plain(1.0), 0.5);
+        EXPECT_EQ(run.counts(c.judge).complete, 2) << c.judge;
+        EXPECT_EQ(run.counts(c.judge).cancel, 0) << c.judge;
+    }
+}
+
+} // namespace tlw::zysb::test

@@ -139,3 +139,29 @@ TEST(RealRecordings, MovementsWithoutAJudgeAreNamed)
 }
 
 } // namespace tlw::zysb::test
+
+namespace tlw::zysb::test {
+
+TEST(RealRecordings, FlyingCountsOneHideTheHeadCycleAndNoOneArmRaise)
+{
+    SKIP_WITHOUT_REAL_DATA();
+    // The hide-the-head cycle bends the elbows while the arms are raised; a
+    // one-arm forward raise is not a flap of both arms.
+    struct Case {
+        const char* file;
+        int count;
+    };
+    const Case cases[] = {
+        { "keraal/g3_p1t1_ctk_hide_head_seated_correct0.csv", 1 },
+        { "keraal/g3_sub01_ctk_hide_head_seated_correct1.csv", 1 },
+        { "irds/p215_g2_shoulder_flexion_rightarm_10reps.csv", 0 },
+        { "irds/p216_g3_shoulder_flexion_leftarm_rep1.csv", 0 },
+    };
+    for (const Case& c : cases) {
+        auto counts = judge_recording(load_real(c.file), { "flying_v3" });
+        EXPECT_EQ(counts["flying_v3"].first, c.count) << c.file;
+        EXPECT_EQ(counts["flying_v3"].second, 0) << c.file;
+    }
+}
+
+} // namespace tlw::zysb::test
