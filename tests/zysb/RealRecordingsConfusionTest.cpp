@@ -29,8 +29,10 @@ const Pair OVERLAPS[] = {
     { "answer_raise", "forward elevation" },
     { "answer_raise", "lifting of the arms" },
     { "answer_raise", "hide the head" },
-    // The overhead raise counts a one-arm raise overhead in any plane.
+    // The overhead raise counts a one-arm raise overhead in any plane, also
+    // a hand raised alone to hide the head.
     { "overhead_alt_v3", "shoulder abduction" },
+    { "overhead_alt_v3", "hide the head" },
     // A wave starts with one arm raised sideways and up.
     { "overhead_alt_v3", "hand waving" },
     { "lateral_raise_v3", "hand waving" },

@@ -360,7 +360,7 @@ void add_angle_judges(std::vector<JudgeRule>& out)
     for (int side = 0; side < 2; ++side) {
         out.push_back(Rule(side == 0 ? "raise_left_v2" : "raise_right_v2", V2, side == 0 ? Sides::LEFT : Sides::RIGHT,
             M::ARM_L, 1)
-                .enter(30.0, 10.0, 60.0).difficulty(120.0, 80.0, 170.0).window(5.0)
+                .enter(30.0, 10.0, 60.0).difficulty(75.0, 60.0, 170.0).window(5.0)
                 .entry(M::ARM_L, SELF, LE, "enter")
                 .done(M::ARM_L, SELF, GE, "difficulty")
                 .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
@@ -462,13 +462,13 @@ void add_travel_judges(std::vector<JudgeRule>& out)
             .build());
     for (int side = 0; side < 2; ++side) {
         out.push_back(v3(side == 0 ? "raise_left_v3" : "raise_right_v3", side == 0 ? Sides::LEFT : Sides::RIGHT,
-            M::ARM_L, 1, 50, 20, 70, 60, 30, 150)
+            M::ARM_L, 1, 50, 20, 70, 45, 30, 150)
                 .guard_param("other_max_deg", 40.0, 20.0, 80.0)
                 .guard(M::ARM_L, OTHER, LE, "other_max_deg")
                 .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
                 .build());
     }
-    out.push_back(v3("overhead_alt_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 60, 30, 150)
+    out.push_back(v3("overhead_alt_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 45, 30, 150)
             .guard_param("other_max_deg", 40.0, 20.0, 80.0)
             .guard(M::ARM_L, OTHER, LE, "other_max_deg")
             .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
@@ -537,7 +537,7 @@ void add_travel_judges(std::vector<JudgeRule>& out)
     out.push_back(v3("side_step_v3", Sides::NONE, M::LEG_SPREAD, 1, 8, 0, 20, 9, 4, 30)
             .legs(ANKLE)
             .build());
-    out.push_back(v3("lateral_raise_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 60, 30, 150)
+    out.push_back(v3("lateral_raise_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 45, 30, 150)
             .guard_param("arm_band_deg", 25.0, 20.0, 80.0)
             .guard(M::ARM_PLANE_L, SELF, LE, "arm_band_deg", "arm_band")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
