@@ -33,21 +33,22 @@ const Pair OVERLAPS[] = {
     // a hand raised alone to hide the head.
     { "overhead_alt_v3", "shoulder abduction" },
     { "overhead_alt_v3", "hide the head" },
+    // Hiding the head lifts the hands over it by bending the elbows, the
+    // arms often rising sideways.
+    { "arm_curl_v3", "hide the head" },
+    { "lateral_raise_v3", "hide the head" },
     // A wave starts with one arm raised sideways and up.
     { "overhead_alt_v3", "hand waving" },
     { "lateral_raise_v3", "hand waving" },
 };
 
 // Pairs the guards do not yet separate on every recording: printed with the
-// table, not failed. Each is a look-alike with a bent elbow or a raise
-// close to the frontal plane on a few repetitions.
+// table, not failed. One repetition each: an elbow bent during a raise
+// (arm_curl_v3), both hands clasped and raised with one arm leading
+// (overhead_alt_v3).
 const Pair NOT_YET_SEPARATED[] = {
-    { "lateral_raise_v3", "shoulder flexion" },
-    { "lateral_raise_v3", "lifting of the arms" },
-    { "lateral_raise_v3", "hide the head" },
     { "arm_curl_v3", "forward elevation" },
     { "arm_curl_v3", "shoulder flexion" },
-    { "arm_curl_v3", "hide the head" },
     { "overhead_alt_v3", "forward elevation" },
 };
 

@@ -540,6 +540,7 @@ void add_travel_judges(std::vector<JudgeRule>& out)
     out.push_back(v3("lateral_raise_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 45, 30, 150)
             .guard_param("arm_band_deg", 25.0, 20.0, 80.0)
             .guard(M::ARM_PLANE_L, SELF, LE, "arm_band_deg", "arm_band")
+            .guard(M::ARM_L, SELF, LE, 120.0, "arm_below_overhead")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());
     out.push_back(Rule("arm_circle_v3", TURN, Sides::EITHER, M::CIRCLE_L, 1)
