@@ -3,10 +3,12 @@
 // its guards, follows its parameters, and judges in the image plane or per
 // person where it should.
 #include "JudgeRun.h"
+#include "zysb/judges/JudgeCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace tlw::zysb::test {
@@ -68,6 +70,30 @@ TEST(JudgeFamilies, EachJudgeCountsEveryRepetitionOnce)
         EXPECT_EQ(counts.complete, 3) << c.judge;
         EXPECT_EQ(counts.cancel, 0) << c.judge;
     }
+}
+
+TEST(JudgeFamilies, EveryJudgeThatNeedsNoLegsCountsASeatedPlayer)
+{
+    // Seated: hips and knees bent to 90 degrees, the legs' joints below the
+    // hips misplaced from frame to frame as a wheelchair hides them.
+    int checked = 0;
+    for (const FamilyCase& c : FAMILY_CASES) {
+        const judges::JudgeRule* rule = judges::JudgeCatalogue::standard().find(c.judge);
+        ASSERT_NE(rule, nullptr) << c.judge;
+        if (rule->needs_legs)
+            continue;
+        PoseAt seated = [&c](double k) {
+            std::array<double, 25> dz {};
+            for (int j : { 13, 14, 15, 17, 18, 19 })
+                dz[static_cast<size_t>(j)] = 0.3 * std::sin(k * 97.0 + j * 1.7);
+            return c.pose(k).leg(L, 90, 90).leg(R, 90, 90).depth_offsets(dz);
+        };
+        Counts counts = run_reps(c.judge, seated, 3);
+        EXPECT_EQ(counts.complete, 3) << c.judge;
+        EXPECT_EQ(counts.cancel, 0) << c.judge;
+        ++checked;
+    }
+    EXPECT_GE(checked, 12);
 }
 
 TEST(JudgeFamilies, StandingStillEntersButCountsNothing)
