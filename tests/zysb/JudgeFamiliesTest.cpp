@@ -157,6 +157,16 @@ TEST(JudgeFamilies, GuardsBlockTheWrongMovement)
             [](double k) { return TestPose().leg(L, lerp(0, 40, k), 150).leg(R, lerp(0, 60, k), lerp(178, 100, k)); }, 0 },
         // Raising the whole arm forward is not a curl: the upper arm must hang.
         { "arm_curl_v3", [](double k) { return TestPose().arm(R, 90, 90, lerp(175, 60, k)); }, 0 },
+        // A flap lowers both arms: one arm, or a squat with both arms held
+        // forward, is no flap.
+        { "flying_v3", [](double k) { return TestPose().arm(R, lerp(150, 8, k), 90); }, 0 },
+        { "flying_v3", [](double k) { return TestPose().arm(L, 90, 90).arm(R, 90, 90).squat(lerp(0, 65, k)); }, 0 },
+        { "flying_v3",
+            [](double k) { return TestPose().arm(L, 90, 90).arm(R, 90, 90).squat(lerp(0, 65, k)).lean(lerp(0, 30, k)); },
+            0 },
+        { "flying_v3", [](double k) { return TestPose().arm(L, lerp(150, 8, k), 90).arm(R, lerp(150, 8, k), 90); }, 2 },
+        // A forward raise is no sideways raise, also once overhead.
+        { "lateral_raise_v3", [](double k) { return TestPose().arm(R, lerp(8, 165, k), 90); }, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(run_reps(c.judge, c.pose, 2).complete, c.expected) << c.judge;
