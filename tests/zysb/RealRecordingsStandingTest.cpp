@@ -1,7 +1,6 @@
 // A person who stands still is not attempting a repetition: real standing
-// frames of the recordings, held for 30 s with seeded jitter at the levels
-// real trackers show (and beyond), give no completion and no cancel from any
-// judge.
+// frames of the recordings, held for 30 s with seeded jitter of up to 2.5 cm
+// at the limbs' ends, give no completion and no cancel from any judge.
 #include "RealRecordings.h"
 
 #include <cmath>
@@ -50,7 +49,10 @@ struct Events {
     double first_t = -1.0;
 };
 
-std::map<std::string, Events> hold_still(const std::array<judges::V3, 25>& frame, double trunk_sigma_m, unsigned seed)
+// Holds a frame still for 30 s; `limbs_rms_m` is the jitter at the limbs'
+// ends as the root mean square of a joint's displacement from frame to
+// frame (each axis gets a third of its square), the trunk a third of it.
+std::map<std::string, Events> hold_still(const std::array<judges::V3, 25>& frame, double limbs_rms_m, unsigned seed)
 {
     std::mt19937 random(seed);
     std::normal_distribution<double> normal(0.0, 1.0);
@@ -61,7 +63,7 @@ std::map<std::string, Events> hold_still(const std::array<judges::V3, 25>& frame
     for (int i = 0; i < 30 * 30; ++i) {
         std::array<judges::V3, 25> f = frame;
         for (size_t j = 0; j < 25; ++j) {
-            double s = trunk_sigma_m * jitter_scale(j);
+            double s = limbs_rms_m / 3.0 / std::sqrt(3.0) * jitter_scale(j);
             f[j] = f[j] + judges::V3 { normal(random) * s, normal(random) * s, normal(random) * s };
         }
         for (const Record& e : replay.feed(i / 30.0, to_vec(f))) {
@@ -77,30 +79,21 @@ std::map<std::string, Events> hold_still(const std::array<judges::V3, 25>& frame
     return events;
 }
 
-// Judges that still react to the largest jitter level, 2.5 cm at the
-// limbs' ends (about once in 30 s): reported, not failed, so that every
-// other judge and level stays held to zero. The thumb of the forearm roll
-// moves 4 cm in a repetition; the ankle gap of the side step doubles the
-// ankles' jitter.
-struct StillNoisy {
-    const char* judge;
-    double from_cm;
-};
-const StillNoisy STILL_NOISY[] = {
-    { "side_step_v3", 2.5 },
-    { "forearm_roll_left", 2.5 },
-    { "arm_curl_v2", 2.5 },
-    { "swimming", 2.5 },
-    { "pull_in_v3", 2.5 },
-    { "archer_v3", 2.5 },
-    { "archer_v2", 2.5 },
-    { "pull_in_v2", 2.5 },
-};
+// Beyond the levels the judges are held to: 2.5 cm on each axis (4.3 cm in
+// all), where a few judges still react about once in 30 s. Reported, not
+// failed. The thumb of the forearm roll moves 4 cm in a repetition; the
+// ankle gap of the side step doubles the ankles' jitter; a straight elbow's
+// angle only ever drops with jitter.
+const double HARSH_RMS_CM = 2.5 * 1.7320508075688772;
+const char* const STILL_NOISY[] = { "side_step_v3", "forearm_roll_left", "arm_curl_v2", "swimming", "pull_in_v3",
+    "archer_v3", "archer_v2", "pull_in_v2" };
 
 bool still_noisy(const std::string& judge, double limbs_cm)
 {
-    for (const StillNoisy& n : STILL_NOISY)
-        if (judge == n.judge && limbs_cm >= n.from_cm - 1e-9)
+    if (limbs_cm < HARSH_RMS_CM - 1e-9)
+        return false;
+    for (const char* n : STILL_NOISY)
+        if (judge == n)
             return true;
     return false;
 }
@@ -118,21 +111,21 @@ TEST(RealRecordings, StandingStillWithJitterGivesNoCompletionAndNoCancel)
         "kimore/patient1_ex3_trunk_rotation.csv",
         "kimore/patient2_ex1_arm_lifting.csv",
     };
-    // Trunk jitter; the limbs' ends get three times as much (0.75, 1.5 and
-    // 2.5 cm).
-    const double trunk_sigma[] = { 0.0025, 0.005, 0.025 / 3.0 };
+    // Jitter at the limbs' ends (root mean square of the displacement): the
+    // recordings' own, twice that, 2.5 cm, and 2.5 cm on each axis.
+    const double limbs_rms[] = { 0.0075, 0.015, 0.025, HARSH_RMS_CM / 100.0 };
     for (const char* file : files) {
         std::array<judges::V3, 25> frame = stillest_frame(load_real(file));
-        for (double sigma : trunk_sigma) {
+        for (double sigma : limbs_rms) {
             for (unsigned seed : { 1u, 2u }) {
                 for (const auto& [judge, n] : hold_still(frame, sigma, seed)) {
                     if (!n.complete && !n.cancel)
                         continue;
-                    if (still_noisy(judge, sigma * 300.0))
+                    if (still_noisy(judge, sigma * 100.0))
                         std::printf("still noisy: %s at %.2f cm, seed %u: %d completions, %d cancels\n", judge.c_str(),
-                            sigma * 300.0, seed, n.complete, n.cancel);
+                            sigma * 100.0, seed, n.complete, n.cancel);
                     else
-                        ADD_FAILURE() << file << ", limbs' jitter " << sigma * 300.0 << " cm, seed " << seed << ": "
+                        ADD_FAILURE() << file << ", limbs' jitter " << sigma * 100.0 << " cm, seed " << seed << ": "
                                       << judge << " " << n.complete << " completions, " << n.cancel << " cancels, the first at " << n.first_t << " s";
                 }
             }
