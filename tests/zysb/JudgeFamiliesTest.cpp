@@ -405,3 +405,53 @@ TEST(JudgeFamilies, AFailingGuardOrABounceAfterTheCountNeverReArmsAJudge)
 }
 
 } // namespace tlw::zysb::test
+
+namespace tlw::zysb::test {
+
+TEST(JudgeFamilies, APatientsSmallSlowRepetitionsCountAtFactorySettings)
+{
+    // A patient's raise or curl: about 55 degrees of travel from a limb that
+    // does not hang or straighten fully, 2 s out and 2 s back (arm_curl_v2's
+    // absolute angle stays where a relaxed elbow's reading cannot reach it). Three of them
+    // count at the factory values; a twitch of a third of it counts nothing,
+    // and a therapist who raises the bar stops the small ones counting.
+    struct Case {
+        const char* judge;
+        PoseAt pose;
+        const char* param; // raised by the therapist
+        double raised;
+    };
+    const Case cases[] = {
+        { "raise_right_v3", [](double k) { return TestPose().arm(R, lerp(15, 70, k), 90); }, "difficulty", 80 },
+        { "raise_left_v3", [](double k) { return TestPose().arm(L, lerp(15, 70, k)); }, "difficulty", 80 },
+        { "overhead_alt_v3", [](double k) { return TestPose().arm(R, lerp(15, 70, k), 90); }, "difficulty", 80 },
+        { "lateral_raise_v3", [](double k) { return TestPose().arm(R, lerp(15, 70, k)); }, "difficulty", 80 },
+        { "raise_right_v2", [](double k) { return TestPose().arm(R, lerp(15, 72, k), 90); }, "difficulty", 120 },
+        { "raise_left_v2", [](double k) { return TestPose().arm(L, lerp(15, 72, k)); }, "difficulty", 120 },
+        { "flying_v3", [](double k) { return TestPose().arm(L, lerp(15, 72, k)).arm(R, lerp(15, 72, k)); },
+            "enter", 80 },
+        { "flying_v2", [](double k) { return TestPose().arm(R, lerp(15, 72, k)); }, "enter", 80 },
+        { "arm_curl_v3", [](double k) { return TestPose().arm(R, 10, 0, lerp(165, 110, k)); }, "difficulty", 80 },
+    };
+    auto slow_reps = [](const Case& c, double reach, const char* param, double value) {
+        ZytReplayJudges replay;
+        EXPECT_TRUE(replay.subscribe(c.judge, true)) << c.judge;
+        if (param) {
+            EXPECT_TRUE(replay.set_param(c.judge, param, value)) << c.judge << " " << param;
+        }
+        JudgeRun run(replay);
+        run.hold(c.pose(0.0), 1.0);
+        for (int r = 0; r < 3; ++r)
+            run.move(c.pose, 0.0, reach, 2.0).hold(c.pose(reach), 0.5).move(c.pose, reach, 0.0, 2.0).hold(c.pose(0.0), 1.0);
+        return run.counts(c.judge);
+    };
+    for (const Case& c : cases) {
+        Counts factory = slow_reps(c, 1.0, nullptr, 0.0);
+        EXPECT_EQ(factory.complete, 3) << c.judge;
+        EXPECT_EQ(factory.cancel, 0) << c.judge;
+        EXPECT_EQ(slow_reps(c, 0.33, nullptr, 0.0).complete, 0) << c.judge << ", a twitch";
+        EXPECT_EQ(slow_reps(c, 1.0, c.param, c.raised).complete, 0) << c.judge << " with " << c.param << " " << c.raised;
+    }
+}
+
+} // namespace tlw::zysb::test

@@ -352,7 +352,7 @@ void add_image_plane_substitutes(std::vector<JudgeRule>& out)
 void add_angle_judges(std::vector<JudgeRule>& out)
 {
     out.push_back(Rule("flying_v2", V2, Sides::EITHER, M::ARM_L, -1)
-            .enter(80.0, 40.0, 120.0).difficulty(30.0, 10.0, 60.0).window(5.0)
+            .enter(60.0, 40.0, 120.0).difficulty(30.0, 10.0, 60.0).window(5.0)
             .entry(M::ARM_L, SELF, GE, "enter")
             .done(M::ARM_L, SELF, LE, "difficulty")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
@@ -360,7 +360,7 @@ void add_angle_judges(std::vector<JudgeRule>& out)
     for (int side = 0; side < 2; ++side) {
         out.push_back(Rule(side == 0 ? "raise_left_v2" : "raise_right_v2", V2, side == 0 ? Sides::LEFT : Sides::RIGHT,
             M::ARM_L, 1)
-                .enter(30.0, 10.0, 60.0).difficulty(75.0, 60.0, 170.0).window(5.0)
+                .enter(30.0, 10.0, 60.0).difficulty(70.0, 60.0, 170.0).window(5.0)
                 .entry(M::ARM_L, SELF, LE, "enter")
                 .done(M::ARM_L, SELF, GE, "difficulty")
                 .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)

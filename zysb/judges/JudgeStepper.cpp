@@ -327,7 +327,7 @@ private:
     // way (its window runs, it can be cancelled, it latches a side) only once
     // the main measure has moved by more than a tracked joint's noise. A v3
     // judge's measure must have left the entry zone by the re-arm margin or
-    // travelled half of Δ from P; a v1 or v2 judge's must have moved a unit's
+    // travelled 0.7 of Δ from P; a v1 or v2 judge's must have moved a unit's
     // noise margin from its value at entry.
     bool clearly_begun(const SideTrack& tr, double main) const
     {
