@@ -388,6 +388,12 @@ TEST(JudgeFamilies, AFailingGuardOrABounceAfterTheCountNeverReArmsAJudge)
         // Bending the elbow from 175; the upper arm lifts to 70 for five frames.
         { "arm_curl_v3", [](double k, bool odd) { return TestPose().arm(R, odd ? 70.0 : 8.0, 0, lerp(175, 50, k)); },
             0.55, 0.3 },
+        // The v2 judges count outside their entry zone: the same bounce after
+        // the count stays short of the entry angle.
+        { "arm_curl_v2", [](double k, bool odd) { return TestPose().arm(R, odd ? 70.0 : 8.0, 0, lerp(175, 45, k)); },
+            0.9, 0.55 },
+        { "flying_v2",
+            [](double k, bool odd) { return TestPose().arm(R, lerp(100, 10, k), 0, odd ? 30.0 : 178.0); }, 0.9, 0.5 },
     };
     for (const Case& c : cases) {
         ZytReplayJudges replay;
