@@ -461,3 +461,50 @@ TEST(JudgeFamilies, APatientsSmallSlowRepetitionsCountAtFactorySettings)
 }
 
 } // namespace tlw::zysb::test
+
+namespace tlw::zysb::test {
+
+TEST(JudgeFamilies, AJointTheCameraMisplacesForAMomentCountsNothing)
+{
+    // The right elbow (with the forearm, or the whole arm) read 0.25 to
+    // 0.5 m off for a fifth of a second, then back: the angles jump as far
+    // as a curl or a raise, faster than any arm moves. No count; the same
+    // change made at a person's speed counts.
+    struct Case {
+        const char* judge;
+        std::array<int, 4> joints; // misplaced
+        double dz;
+    };
+    const Case cases[] = {
+        { "arm_curl_v3", { 9, 9, 9, 9 }, 0.25 },
+        { "raise_right_v3", { 9, 10, 11, 11 }, -0.5 },
+    };
+    for (const Case& c : cases) {
+        std::array<double, 25> dz {};
+        for (int j : c.joints)
+            dz[static_cast<size_t>(j)] = c.dz;
+        const TestPose still = TestPose().arm(R, 8, 0, 175);
+        const TestPose off = TestPose().arm(R, 8, 0, 175).depth_offsets(dz);
+        {
+            ZytReplayJudges replay;
+            replay.subscribe(c.judge, true);
+            JudgeRun run(replay);
+            run.hold(still, 1.0).hold(off, 0.2).hold(still, 1.0).hold(off, 0.2).hold(still, 1.0);
+            EXPECT_EQ(run.counts(c.judge).complete, 0) << c.judge;
+            EXPECT_EQ(run.counts(c.judge).cancel, 0) << c.judge;
+        }
+        ZytReplayJudges replay;
+        replay.subscribe(c.judge, true);
+        JudgeRun run(replay);
+        auto slide = [&](double k) {
+            std::array<double, 25> part {};
+            for (int j : c.joints)
+                part[static_cast<size_t>(j)] = c.dz * k;
+            return TestPose().arm(R, 8, 0, 175).depth_offsets(part);
+        };
+        run.hold(still, 1.0).move(slide, 0.0, 1.0, 0.6).hold(off, 0.4).move(slide, 1.0, 0.0, 0.6).hold(still, 1.0);
+        EXPECT_EQ(run.counts(c.judge).complete, 1) << c.judge << " at a person's speed";
+    }
+}
+
+} // namespace tlw::zysb::test

@@ -42,16 +42,6 @@ const Pair OVERLAPS[] = {
     { "lateral_raise_v3", "hand waving" },
 };
 
-// Pairs the guards do not yet separate on every recording: printed with the
-// table, not failed. One repetition each: an elbow bent during a raise
-// (arm_curl_v3), both hands clasped and raised with one arm leading
-// (overhead_alt_v3).
-const Pair NOT_YET_SEPARATED[] = {
-    { "arm_curl_v3", "forward elevation" },
-    { "arm_curl_v3", "shoulder flexion" },
-    { "overhead_alt_v3", "forward elevation" },
-};
-
 template <size_t N> bool listed(const Pair (&pairs)[N], const std::string& judge, const std::string& movement)
 {
     for (const Pair& o : pairs)
@@ -84,7 +74,6 @@ TEST(RealRecordings, NoJudgeCountsAnotherMovement)
             judges_named.push_back(judge);
     }
     std::string table = "recording";
-    std::string not_yet;
     for (const std::string& j : judges_named)
         table += " | " + j;
     table += "\n";
@@ -101,9 +90,7 @@ TEST(RealRecordings, NoJudgeCountsAnotherMovement)
             table += cell;
             if (own.empty() || j == own || n == 0)
                 continue;
-            if (listed(NOT_YET_SEPARATED, j, movement))
-                not_yet += "  " + j + " counts " + std::to_string(n) + " on " + file + "\n";
-            else if (!listed(OVERLAPS, j, movement))
+            if (!listed(OVERLAPS, j, movement))
                 ADD_FAILURE() << j << " counts " << n << " on " << file << " (" << movement << ")";
             else if (cycles_of(entry) >= 0 && n > cycles_of(entry))
                 ADD_FAILURE() << j << " counts " << n << " of " << cycles_of(entry) << " on " << file;
@@ -113,8 +100,6 @@ TEST(RealRecordings, NoJudgeCountsAnotherMovement)
     std::printf("Completions per judge, the recording's own judge in brackets (rows without one: a movement no "
                 "judge counts, not checked):\n%s",
         table.c_str());
-    if (!not_yet.empty())
-        std::printf("Not yet separated:\n%s", not_yet.c_str());
 }
 
 } // namespace tlw::zysb::test

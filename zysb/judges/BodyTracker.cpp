@@ -15,12 +15,21 @@ double blend_factor(double dt, double tau)
 
 V3 trunk_line(const std::array<V3, 25>& j, V3 fallback) { return unit_or(j[20] - j[0], fallback); }
 
+// The joints of the arms and legs near the trunk: shoulders and elbows,
+// hips and knees. They never move as fast as the hands and feet can (a
+// dropped arm's hand, a punch), so a jump there is the camera's.
+bool is_arm_joint(size_t j) { return j == 4 || j == 5 || j == 8 || j == 9; }
+bool is_leg_joint(size_t j) { return j == 12 || j == 13 || j == 16 || j == 17; }
+
 } // namespace
 
 void BodyTracker::update(double t, const std::array<V3, 25>& joints)
 {
     if (!m_started) {
         m_joints = joints;
+        m_raw = joints;
+        m_arms_jump_t = -1e9;
+        m_legs_jump_t = -1e9;
         m_up = trunk_line(joints, { 0.0, 1.0, 0.0 });
         m_pelvis = joints[0];
         m_last_t = t;
@@ -30,6 +39,17 @@ void BodyTracker::update(double t, const std::array<V3, 25>& joints)
     }
     double dt = t - m_last_t;
     m_last_t = t;
+    if (dt > 0.0) {
+        for (size_t i = 0; i < joints.size(); ++i) {
+            if (length(joints[i] - m_raw[i]) <= JUMP_SPEED * dt)
+                continue;
+            if (is_arm_joint(i))
+                m_arms_jump_t = t;
+            else if (is_leg_joint(i))
+                m_legs_jump_t = t;
+        }
+    }
+    m_raw = joints;
     // The first frames are averaged evenly, so that the noise of the one
     // frame every estimate starts from fades as fast as it can.
     ++m_frames;

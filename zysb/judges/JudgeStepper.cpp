@@ -298,6 +298,10 @@ private:
         tr.progress = std::clamp(tr.progress, 0.0, 1.0);
         if (done && m_rule.family != Family::TURN && m_t - tr.entered_t < JudgeStepper::MIN_REP_SEC)
             done = false;
+        // A completion reached while the camera has just lost a joint of the
+        // limbs it needs waits: the jump is the tracker's, not the person's.
+        if (done && m_rule.family != Family::TURN && (m_rule.needs_legs ? m_m.legs_unsteady : m_m.arms_unsteady))
+            done = false;
         if (is_blocked)
             return;
         if (tr.start_t < 0.0 && tr.progress >= JudgeStepper::START_PROGRESS && clearly_begun(tr, main)) {
