@@ -40,8 +40,11 @@ void BodyTracker::update(double t, const std::array<V3, 25>& joints)
     double dt = t - m_last_t;
     m_last_t = t;
     if (dt > 0.0) {
+        // Frames that arrive close together are taken as a thirtieth of a
+        // second apart, so that a centimetre of jitter is never a jump.
+        const double step = JUMP_SPEED * std::max(dt, 1.0 / 30.0);
         for (size_t i = 0; i < joints.size(); ++i) {
-            if (length(joints[i] - m_raw[i]) <= JUMP_SPEED * dt)
+            if (length(joints[i] - m_raw[i]) <= step)
                 continue;
             if (is_arm_joint(i))
                 m_arms_jump_t = t;
