@@ -50,8 +50,8 @@ struct Events {
 };
 
 // Holds a frame still for 30 s; `limbs_rms_m` is the jitter at the limbs'
-// ends as the root mean square of a joint's displacement from frame to
-// frame (each axis gets a third of its square), the trunk a third of it.
+// ends as the root mean square of a joint's distance from its place in the
+// held frame (each axis gets a third of its square), the trunk a third of it.
 std::map<std::string, Events> hold_still(const std::array<judges::V3, 25>& frame, double limbs_rms_m, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -111,7 +111,7 @@ TEST(RealRecordings, StandingStillWithJitterGivesNoCompletionAndNoCancel)
         "kimore/patient1_ex3_trunk_rotation.csv",
         "kimore/patient2_ex1_arm_lifting.csv",
     };
-    // Jitter at the limbs' ends (root mean square of the displacement): the
+    // Jitter at the limbs' ends (root mean square of the offset): the
     // recordings' own, twice that, 2.5 cm, and 2.5 cm on each axis.
     const double limbs_rms[] = { 0.0075, 0.015, 0.025, HARSH_RMS_CM / 100.0 };
     for (const char* file : files) {
