@@ -3,10 +3,12 @@
 // its guards, follows its parameters, and judges in the image plane or per
 // person where it should.
 #include "JudgeRun.h"
+#include "zysb/judges/JudgeCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace tlw::zysb::test {
@@ -70,6 +72,30 @@ TEST(JudgeFamilies, EachJudgeCountsEveryRepetitionOnce)
     }
 }
 
+TEST(JudgeFamilies, EveryJudgeThatNeedsNoLegsCountsASeatedPlayer)
+{
+    // Seated: hips and knees bent to 90 degrees, the legs' joints below the
+    // hips misplaced from frame to frame as a wheelchair hides them.
+    int checked = 0;
+    for (const FamilyCase& c : FAMILY_CASES) {
+        const judges::JudgeRule* rule = judges::JudgeCatalogue::standard().find(c.judge);
+        ASSERT_NE(rule, nullptr) << c.judge;
+        if (rule->needs_legs)
+            continue;
+        PoseAt seated = [&c](double k) {
+            std::array<double, 25> dz {};
+            for (int j : { 13, 14, 15, 17, 18, 19 })
+                dz[static_cast<size_t>(j)] = 0.3 * std::sin(k * 97.0 + j * 1.7);
+            return c.pose(k).leg(L, 90, 90).leg(R, 90, 90).depth_offsets(dz);
+        };
+        Counts counts = run_reps(c.judge, seated, 3);
+        EXPECT_EQ(counts.complete, 3) << c.judge;
+        EXPECT_EQ(counts.cancel, 0) << c.judge;
+        ++checked;
+    }
+    EXPECT_GE(checked, 12);
+}
+
 TEST(JudgeFamilies, StandingStillEntersButCountsNothing)
 {
     for (const FamilyCase& c : FAMILY_CASES) {
@@ -131,6 +157,16 @@ TEST(JudgeFamilies, GuardsBlockTheWrongMovement)
             [](double k) { return TestPose().leg(L, lerp(0, 40, k), 150).leg(R, lerp(0, 60, k), lerp(178, 100, k)); }, 0 },
         // Raising the whole arm forward is not a curl: the upper arm must hang.
         { "arm_curl_v3", [](double k) { return TestPose().arm(R, 90, 90, lerp(175, 60, k)); }, 0 },
+        // A flap lowers both arms: one arm, or a squat with both arms held
+        // forward, is no flap.
+        { "flying_v3", [](double k) { return TestPose().arm(R, lerp(150, 8, k), 90); }, 0 },
+        { "flying_v3", [](double k) { return TestPose().arm(L, 90, 90).arm(R, 90, 90).squat(lerp(0, 65, k)); }, 0 },
+        { "flying_v3",
+            [](double k) { return TestPose().arm(L, 90, 90).arm(R, 90, 90).squat(lerp(0, 65, k)).lean(lerp(0, 30, k)); },
+            0 },
+        { "flying_v3", [](double k) { return TestPose().arm(L, lerp(150, 8, k), 90).arm(R, lerp(150, 8, k), 90); }, 2 },
+        // A forward raise is no sideways raise, also once overhead.
+        { "lateral_raise_v3", [](double k) { return TestPose().arm(R, lerp(8, 165, k), 90); }, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(run_reps(c.judge, c.pose, 2).complete, c.expected) << c.judge;
@@ -277,8 +313,10 @@ TEST(JudgeFamilies, ProbeRowsOfAWholeBodyJudgeShowTheLimbTheyJudge)
     for (const Case& c : cases) {
         ZytReplayJudges replay;
         ASSERT_TRUE(replay.subscribe("flying", true));
-        replay.feed(0.0, c.pose.vec());
-        Record probe = replay.probe("flying", 0.0, c.pose.vec());
+        // A person is judged from the third frame on.
+        for (int i = 0; i < 3; ++i)
+            replay.feed(i / 30.0, c.pose.vec());
+        Record probe = replay.probe("flying", 2 / 30.0, c.pose.vec());
         ASSERT_GE(probe["metrics"].size(), 2u);
         EXPECT_EQ(probe["metrics"][0]["key"], c.main_key);
         EXPECT_EQ(probe["metrics"][1]["key"], c.entry_key) << c.main_key;
@@ -319,6 +357,153 @@ TEST(JudgeFamilies, ProbeRowsOfAConditionWithARoleOfItsOwnCarryThatRolesKey)
             keys.push_back(row["key"].get<std::string>());
         for (const char* key : c.keys)
             EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << c.judge << ": " << key;
+    }
+}
+
+} // namespace tlw::zysb::test
+
+namespace tlw::zysb::test {
+
+TEST(JudgeFamilies, AFailingGuardOrABounceAfterTheCountNeverReArmsAJudge)
+{
+    // Judges whose count falls inside their entry zone: after the count the
+    // limb, still inside the zone, fails a guard (or an entry condition) for
+    // five frames, then turns back by more than half the travel, and only
+    // then finishes the movement. One count; a second full repetition then
+    // counts as usual.
+    struct Case {
+        const char* judge;
+        std::function<TestPose(double k, bool odd)> pose; // odd: the guard fails
+        double odd_at;    // k after the count, still inside the zone
+        double bounce_to; // k the limb turns back to
+    };
+    const Case cases[] = {
+        // Lowering both arms from 150; the elbows bend to 30 for five frames.
+        { "flying_v3",
+            [](double k, bool odd) {
+                double elbow = odd ? 30.0 : 178.0;
+                return TestPose().arm(L, lerp(150, 8, k), 0, elbow).arm(R, lerp(150, 8, k), 0, elbow);
+            },
+            0.4, 0.2 },
+        // Bending the elbow from 175; the upper arm lifts to 70 for five frames.
+        { "arm_curl_v3", [](double k, bool odd) { return TestPose().arm(R, odd ? 70.0 : 8.0, 0, lerp(175, 50, k)); },
+            0.55, 0.3 },
+        // The v2 judges count outside their entry zone: the same bounce after
+        // the count stays short of the entry angle.
+        { "arm_curl_v2", [](double k, bool odd) { return TestPose().arm(R, odd ? 70.0 : 8.0, 0, lerp(175, 45, k)); },
+            0.9, 0.55 },
+        { "flying_v2",
+            [](double k, bool odd) { return TestPose().arm(R, lerp(100, 10, k), 0, odd ? 30.0 : 178.0); }, 0.9, 0.5 },
+    };
+    for (const Case& c : cases) {
+        ZytReplayJudges replay;
+        replay.subscribe(c.judge, true);
+        JudgeRun run(replay);
+        auto plain = [&](double k) { return c.pose(k, false); };
+        run.hold(plain(0.0), 1.0).move(plain, 0.0, c.odd_at, 0.5).hold(c.pose(c.odd_at, true), 5 / 30.0);
+        run.move(plain, c.odd_at, c.odd_at + 0.1, 0.2).move(plain, c.odd_at + 0.1, c.bounce_to, 0.3);
+        run.move(plain, c.bounce_to, 1.0, 0.6).hold(plain(1.0), 0.5);
+        EXPECT_EQ(run.counts(c.judge).complete, 1) << c.judge;
+        run.move(plain, 1.0, 0.0, 0.8).hold(plain(0.0), 0.6).move(plain, 0.0, 1.0, 0.8).hold(plain(1.0), 0.5);
+        EXPECT_EQ(run.counts(c.judge).complete, 2) << c.judge;
+        EXPECT_EQ(run.counts(c.judge).cancel, 0) << c.judge;
+    }
+}
+
+} // namespace tlw::zysb::test
+
+namespace tlw::zysb::test {
+
+TEST(JudgeFamilies, APatientsSmallSlowRepetitionsCountAtFactorySettings)
+{
+    // A patient's raise or curl: about 55 degrees of travel from a limb that
+    // does not hang or straighten fully, 2 s out and 2 s back (arm_curl_v2's
+    // absolute angle stays where a relaxed elbow's reading cannot reach it). Three of them
+    // count at the factory values; a twitch of a third of it counts nothing,
+    // and a therapist who raises the bar stops the small ones counting.
+    struct Case {
+        const char* judge;
+        PoseAt pose;
+        const char* param; // raised by the therapist
+        double raised;
+    };
+    const Case cases[] = {
+        { "raise_right_v3", [](double k) { return TestPose().arm(R, lerp(15, 70, k), 90); }, "difficulty", 80 },
+        { "raise_left_v3", [](double k) { return TestPose().arm(L, lerp(15, 70, k)); }, "difficulty", 80 },
+        { "overhead_alt_v3", [](double k) { return TestPose().arm(R, lerp(15, 70, k), 90); }, "difficulty", 80 },
+        { "lateral_raise_v3", [](double k) { return TestPose().arm(R, lerp(15, 70, k)); }, "difficulty", 80 },
+        { "raise_right_v2", [](double k) { return TestPose().arm(R, lerp(15, 72, k), 90); }, "difficulty", 120 },
+        { "raise_left_v2", [](double k) { return TestPose().arm(L, lerp(15, 72, k)); }, "difficulty", 120 },
+        { "flying_v3", [](double k) { return TestPose().arm(L, lerp(15, 72, k)).arm(R, lerp(15, 72, k)); },
+            "enter", 80 },
+        { "flying_v2", [](double k) { return TestPose().arm(R, lerp(15, 72, k)); }, "enter", 80 },
+        { "arm_curl_v3", [](double k) { return TestPose().arm(R, 10, 0, lerp(165, 110, k)); }, "difficulty", 80 },
+    };
+    auto slow_reps = [](const Case& c, double reach, const char* param, double value) {
+        ZytReplayJudges replay;
+        EXPECT_TRUE(replay.subscribe(c.judge, true)) << c.judge;
+        if (param) {
+            EXPECT_TRUE(replay.set_param(c.judge, param, value)) << c.judge << " " << param;
+        }
+        JudgeRun run(replay);
+        run.hold(c.pose(0.0), 1.0);
+        for (int r = 0; r < 3; ++r)
+            run.move(c.pose, 0.0, reach, 2.0).hold(c.pose(reach), 0.5).move(c.pose, reach, 0.0, 2.0).hold(c.pose(0.0), 1.0);
+        return run.counts(c.judge);
+    };
+    for (const Case& c : cases) {
+        Counts factory = slow_reps(c, 1.0, nullptr, 0.0);
+        EXPECT_EQ(factory.complete, 3) << c.judge;
+        EXPECT_EQ(factory.cancel, 0) << c.judge;
+        EXPECT_EQ(slow_reps(c, 0.33, nullptr, 0.0).complete, 0) << c.judge << ", a twitch";
+        EXPECT_EQ(slow_reps(c, 1.0, c.param, c.raised).complete, 0) << c.judge << " with " << c.param << " " << c.raised;
+    }
+}
+
+} // namespace tlw::zysb::test
+
+namespace tlw::zysb::test {
+
+TEST(JudgeFamilies, AJointTheCameraMisplacesForAMomentCountsNothing)
+{
+    // The right elbow (with the forearm, or the whole arm) read 0.25 to
+    // 0.5 m off for a fifth of a second, then back: the angles jump as far
+    // as a curl or a raise, faster than any arm moves. No count; the same
+    // change made at a person's speed counts.
+    struct Case {
+        const char* judge;
+        std::array<int, 4> joints; // misplaced
+        double dz;
+    };
+    const Case cases[] = {
+        { "arm_curl_v3", { 9, 9, 9, 9 }, 0.25 },
+        { "raise_right_v3", { 9, 10, 11, 11 }, -0.5 },
+    };
+    for (const Case& c : cases) {
+        std::array<double, 25> dz {};
+        for (int j : c.joints)
+            dz[static_cast<size_t>(j)] = c.dz;
+        const TestPose still = TestPose().arm(R, 8, 0, 175);
+        const TestPose off = TestPose().arm(R, 8, 0, 175).depth_offsets(dz);
+        {
+            ZytReplayJudges replay;
+            replay.subscribe(c.judge, true);
+            JudgeRun run(replay);
+            run.hold(still, 1.0).hold(off, 0.2).hold(still, 1.0).hold(off, 0.2).hold(still, 1.0);
+            EXPECT_EQ(run.counts(c.judge).complete, 0) << c.judge;
+            EXPECT_EQ(run.counts(c.judge).cancel, 0) << c.judge;
+        }
+        ZytReplayJudges replay;
+        replay.subscribe(c.judge, true);
+        JudgeRun run(replay);
+        auto slide = [&](double k) {
+            std::array<double, 25> part {};
+            for (int j : c.joints)
+                part[static_cast<size_t>(j)] = c.dz * k;
+            return TestPose().arm(R, 8, 0, 175).depth_offsets(part);
+        };
+        run.hold(still, 1.0).move(slide, 0.0, 1.0, 0.6).hold(off, 0.4).move(slide, 1.0, 0.0, 0.6).hold(still, 1.0);
+        EXPECT_EQ(run.counts(c.judge).complete, 1) << c.judge << " at a person's speed";
     }
 }
 

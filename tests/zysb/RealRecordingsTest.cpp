@@ -3,75 +3,14 @@
 // its movement counts the repetitions its manifest states; a standing body
 // held for 60 s with the recordings' own jitter counts nothing; a judge fed
 // another movement counts nothing.
-#include "zysb/ZytReplay.h"
+#include "RealRecordings.h"
 #include "zysb/judges/JudgesByMovement.h"
-#include "zysb/judges/RecordingCsv.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
 
 namespace tlw::zysb::test {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path data_dir()
-{
-    const char* source = std::getenv("TLW_SOURCE_DIR");
-    fs::path root = source ? fs::path(source) : fs::current_path();
-    return root / ".." / "shared" / "data" / "real-skeletons";
-}
-
-#define SKIP_WITHOUT_DATA()                                                                                  \
-    if (!fs::exists(data_dir() / "manifest.json"))                                                          \
-    GTEST_SKIP() << "no real recordings at " << data_dir().string()                                         \
-                 << " (the shared data folder beside the checkout); these tests need it"
-
-Record manifest()
-{
-    std::ifstream in(data_dir() / "manifest.json");
-    return Record::parse(in, nullptr, false);
-}
-
-judges::Recording load(const std::string& file)
-{
-    judges::Recording r;
-    std::string error;
-    EXPECT_TRUE(judges::RecordingCsv::load((data_dir() / file).string(), r, error)) << error;
-    return r;
-}
-
-std::vector<Vec3> to_vec(const std::array<judges::V3, 25>& frame)
-{
-    std::vector<Vec3> v;
-    for (const judges::V3& p : frame)
-        v.push_back({ static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z) });
-    return v;
-}
-
-// Completions and cancels per judge over a whole recording.
-std::map<std::string, std::pair<int, int>> judge(const judges::Recording& rec, const std::vector<std::string>& names)
-{
-    ZytReplayJudges replay;
-    for (const std::string& n : names)
-        replay.subscribe(n, true);
-    std::map<std::string, std::pair<int, int>> counts;
-    for (size_t i = 0; i < rec.frames.size(); ++i) {
-        for (const Record& e : replay.feed(rec.times[i] - rec.times.front(), to_vec(rec.frames[i]))) {
-            auto& c = counts[e.value("action", "")];
-            if (e.value("stage", "") == "complete")
-                c.first++;
-            else if (e.value("stage", "") == "cancel")
-                c.second++;
-        }
-    }
-    return counts;
-}
 
 // Recordings whose first repetition is only partly recorded: the file starts
 // with the arm already raised to 118 degrees, so its raise cannot be seen.
@@ -83,8 +22,8 @@ const std::map<std::string, int> PARTLY_RECORDED_FIRST_REP = {
 
 TEST(RealRecordings, EachMovementsJudgeCountsTheStatedRepetitions)
 {
-    SKIP_WITHOUT_DATA();
-    Record m = manifest();
+    SKIP_WITHOUT_REAL_DATA();
+    Record m = real_manifest();
     ASSERT_TRUE(m.is_array());
     int checked = 0;
     for (const Record& entry : m) {
@@ -97,7 +36,7 @@ TEST(RealRecordings, EachMovementsJudgeCountsTheStatedRepetitions)
         auto unseen = PARTLY_RECORDED_FIRST_REP.find(file);
         if (unseen != PARTLY_RECORDED_FIRST_REP.end())
             expected -= unseen->second;
-        auto counts = judge(load(file), { judge_name });
+        auto counts = judge_recording(load_real(file), { judge_name });
         EXPECT_EQ(counts[judge_name].first, expected) << file << " with " << judge_name;
         EXPECT_EQ(counts[judge_name].second, 0) << file << " with " << judge_name;
         ++checked;
@@ -107,7 +46,7 @@ TEST(RealRecordings, EachMovementsJudgeCountsTheStatedRepetitions)
 
 TEST(RealRecordings, EstimatedCountsOfTheOtherRecordingsAreClose)
 {
-    SKIP_WITHOUT_DATA();
+    SKIP_WITHOUT_REAL_DATA();
     // The manifest's own visual estimates (notes), not ground truth: within one.
     struct Case {
         const char* file;
@@ -118,7 +57,7 @@ TEST(RealRecordings, EstimatedCountsOfTheOtherRecordingsAreClose)
         { "kimore/patient2_ex1_arm_lifting.csv", 5 },
         { "kimore/patient2_ex5_squat.csv", 4 },
     };
-    Record m = manifest();
+    Record m = real_manifest();
     for (const Case& c : cases) {
         std::string movement;
         for (const Record& entry : m)
@@ -126,22 +65,22 @@ TEST(RealRecordings, EstimatedCountsOfTheOtherRecordingsAreClose)
                 movement = entry["movement"];
         std::string judge_name = judges::JudgesByMovement::judge_for(movement);
         ASSERT_FALSE(judge_name.empty()) << c.file;
-        int got = judge(load(c.file), { judge_name })[judge_name].first;
+        int got = judge_recording(load_real(c.file), { judge_name })[judge_name].first;
         EXPECT_LE(std::abs(got - c.estimate), 1) << c.file << " with " << judge_name << ": " << got;
     }
 }
 
 TEST(RealRecordings, AStandingBodyHeldForAMinuteCountsNothing)
 {
-    SKIP_WITHOUT_DATA();
+    SKIP_WITHOUT_REAL_DATA();
     // A real standing frame, with the frame-to-frame jitter of real recordings
     // added: each frame's offset from the mean of its neighbours.
-    judges::Recording stand = load("irds/p215_g7_side_tap_rightleg_8reps.csv");
+    judges::Recording stand = load_real("irds/p215_g7_side_tap_rightleg_8reps.csv");
     const std::array<judges::V3, 25> base = stand.frames.front();
     std::vector<std::array<judges::V3, 25>> jitter;
     for (const char* file : { "irds/p215_g0_elbow_flexion_rightarm_6reps.csv", "irds/p215_g7_side_tap_rightleg_8reps.csv",
              "kimore/patient2_ex3_trunk_rotation.csv" }) {
-        judges::Recording r = load(file);
+        judges::Recording r = load_real(file);
         for (size_t i = 3; i + 3 < r.frames.size(); ++i) {
             std::array<judges::V3, 25> d;
             for (size_t j = 0; j < 25; ++j) {
@@ -172,7 +111,7 @@ TEST(RealRecordings, AStandingBodyHeldForAMinuteCountsNothing)
 
 TEST(RealRecordings, AJudgeFedAnotherMovementCountsNothing)
 {
-    SKIP_WITHOUT_DATA();
+    SKIP_WITHOUT_REAL_DATA();
     struct Case {
         const char* judge;
         const char* file;
@@ -188,7 +127,7 @@ TEST(RealRecordings, AJudgeFedAnotherMovementCountsNothing)
         { "squat", "irds/p215_g8_side_tap_leftleg_9reps.csv" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(judge(load(c.file), { c.judge })[c.judge].first, 0) << c.judge << " on " << c.file;
+        EXPECT_EQ(judge_recording(load_real(c.file), { c.judge })[c.judge].first, 0) << c.judge << " on " << c.file;
 }
 
 TEST(RealRecordings, MovementsWithoutAJudgeAreNamed)
@@ -197,6 +136,32 @@ TEST(RealRecordings, MovementsWithoutAJudgeAreNamed)
     EXPECT_EQ(judges::JudgesByMovement::judge_for("Side_Tap"), "side_step_v3");
     EXPECT_EQ(judges::JudgesByMovement::judge_for("lifting of the arms (bilateral shoulder flexion)"), "flying_v3");
     EXPECT_EQ(judges::JudgesByMovement::judge_for("trunk rotation with the arms held forward"), "");
+}
+
+} // namespace tlw::zysb::test
+
+namespace tlw::zysb::test {
+
+TEST(RealRecordings, FlyingCountsOneHideTheHeadCycleAndNoOneArmRaise)
+{
+    SKIP_WITHOUT_REAL_DATA();
+    // The hide-the-head cycle bends the elbows while the arms are raised; a
+    // one-arm forward raise is not a flap of both arms.
+    struct Case {
+        const char* file;
+        int count;
+    };
+    const Case cases[] = {
+        { "keraal/g3_p1t1_ctk_hide_head_seated_correct0.csv", 1 },
+        { "keraal/g3_sub01_ctk_hide_head_seated_correct1.csv", 1 },
+        { "irds/p215_g2_shoulder_flexion_rightarm_10reps.csv", 0 },
+        { "irds/p216_g3_shoulder_flexion_leftarm_rep1.csv", 0 },
+    };
+    for (const Case& c : cases) {
+        auto counts = judge_recording(load_real(c.file), { "flying_v3" });
+        EXPECT_EQ(counts["flying_v3"].first, c.count) << c.file;
+        EXPECT_EQ(counts["flying_v3"].second, 0) << c.file;
+    }
 }
 
 } // namespace tlw::zysb::test

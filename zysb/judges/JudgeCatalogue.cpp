@@ -352,7 +352,7 @@ void add_image_plane_substitutes(std::vector<JudgeRule>& out)
 void add_angle_judges(std::vector<JudgeRule>& out)
 {
     out.push_back(Rule("flying_v2", V2, Sides::EITHER, M::ARM_L, -1)
-            .enter(80.0, 40.0, 120.0).difficulty(30.0, 10.0, 60.0).window(5.0)
+            .enter(60.0, 40.0, 120.0).difficulty(30.0, 10.0, 60.0).window(5.0)
             .entry(M::ARM_L, SELF, GE, "enter")
             .done(M::ARM_L, SELF, LE, "difficulty")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
@@ -360,7 +360,7 @@ void add_angle_judges(std::vector<JudgeRule>& out)
     for (int side = 0; side < 2; ++side) {
         out.push_back(Rule(side == 0 ? "raise_left_v2" : "raise_right_v2", V2, side == 0 ? Sides::LEFT : Sides::RIGHT,
             M::ARM_L, 1)
-                .enter(30.0, 10.0, 60.0).difficulty(120.0, 80.0, 170.0).window(5.0)
+                .enter(30.0, 10.0, 60.0).difficulty(70.0, 60.0, 170.0).window(5.0)
                 .entry(M::ARM_L, SELF, LE, "enter")
                 .done(M::ARM_L, SELF, GE, "difficulty")
                 .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
@@ -446,26 +446,29 @@ Rule v3(const char* name, Sides sides, Metric main, int dir, double e, double e_
 
 void add_travel_judges(std::vector<JudgeRule>& out)
 {
-    out.push_back(v3("flying_v3", Sides::EITHER, M::ARM_L, -1, 40, 10, 80, 30, 5, 60)
+    out.push_back(v3("flying_v3", Sides::NONE, M::ARM_L, -1, 50, 10, 80, 30, 5, 60)
             .guard_param("elbow_min_deg", 100.0, 60.0, 160.0)
-            .guard(M::ELBOW_L, SELF, GE, "elbow_min_deg")
+            .entry(M::ARM_L, BOTH, GE, "enter", "arm_raised_")
+            .guard(M::ELBOW_L, BOTH, GE, "elbow_min_deg")
+            .guard(M::ARM_L, BOTH, GE, 30.0, "arm_raised_")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());
     out.push_back(v3("arm_curl_v3", Sides::EITHER, M::ELBOW_L, -1, 90, 60, 150, 50, 30, 100)
             .guard_param("hang_max_deg", 40.0, 15.0, 70.0)
             .param("hang_hold_deg", 50.0, 30.0, 90.0, "comp", "deg")
             .entry(M::ARM_L, SELF, LE, "hang_max_deg")
+            .guard(M::ARM_L, SELF, LE, 75.0, "arm_lift_deg")
             .comp("shoulder_comp", CompMode::MAX_ABOVE, M::ARM_L, SELF, "hang_hold_deg")
             .build());
     for (int side = 0; side < 2; ++side) {
         out.push_back(v3(side == 0 ? "raise_left_v3" : "raise_right_v3", side == 0 ? Sides::LEFT : Sides::RIGHT,
-            M::ARM_L, 1, 50, 20, 70, 60, 30, 150)
+            M::ARM_L, 1, 50, 20, 70, 45, 30, 150)
                 .guard_param("other_max_deg", 40.0, 20.0, 80.0)
                 .guard(M::ARM_L, OTHER, LE, "other_max_deg")
                 .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
                 .build());
     }
-    out.push_back(v3("overhead_alt_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 60, 30, 150)
+    out.push_back(v3("overhead_alt_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 45, 30, 150)
             .guard_param("other_max_deg", 40.0, 20.0, 80.0)
             .guard(M::ARM_L, OTHER, LE, "other_max_deg")
             .comp("shrug_comp", CompMode::RISE_ABOVE, M::SHOULDER_ELEV_L, SELF, 15.0)
@@ -531,12 +534,13 @@ void add_travel_judges(std::vector<JudgeRule>& out)
     out.push_back(v3("squat_up_hk_v3", Sides::NONE, M::HIP_KNEE, 1, 120, 80, 150, 45, 20, 90)
             .legs()
             .build());
-    out.push_back(v3("side_step_v3", Sides::NONE, M::LEG_SPREAD, 1, 8, 0, 20, 8, 4, 30)
+    out.push_back(v3("side_step_v3", Sides::NONE, M::LEG_SPREAD, 1, 8, 0, 20, 9, 4, 30)
             .legs(ANKLE)
             .build());
-    out.push_back(v3("lateral_raise_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 60, 30, 150)
-            .guard_param("arm_band_deg", 45.0, 20.0, 80.0)
+    out.push_back(v3("lateral_raise_v3", Sides::EITHER, M::ARM_L, 1, 50, 20, 70, 45, 30, 150)
+            .guard_param("arm_band_deg", 25.0, 20.0, 80.0)
             .guard(M::ARM_PLANE_L, SELF, LE, "arm_band_deg", "arm_band")
+            .guard(M::ARM_L, SELF, LE, 120.0, "arm_below_overhead")
             .comp("elbow_comp", CompMode::MIN_BELOW, M::ELBOW_L, SELF, 120.0)
             .build());
     out.push_back(Rule("arm_circle_v3", TURN, Sides::EITHER, M::CIRCLE_L, 1)

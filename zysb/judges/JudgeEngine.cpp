@@ -182,6 +182,10 @@ void JudgeEngine::feed(double t, const std::vector<PersonFrame>& people, std::ve
             p.solid = compute_pose_metrics(p.body.joints(), p.body.axes(false));
         if (m_need_flat)
             p.flat = compute_pose_metrics(p.body.joints(), p.body.axes(true));
+        for (PoseMetrics* m : { &p.solid, &p.flat }) {
+            m->arms_unsteady = p.body.arms_unsteady();
+            m->legs_unsteady = p.body.legs_unsteady();
+        }
     }
     for (int slot = 0; slot < MAX_SLOTS; ++slot)
         if (!seen[static_cast<size_t>(slot)] && m_people[static_cast<size_t>(slot)].present)
@@ -191,7 +195,7 @@ void JudgeEngine::feed(double t, const std::vector<PersonFrame>& people, std::ve
     for (auto& sub : m_subs) {
         for (int slot = 0; slot < MAX_SLOTS; ++slot) {
             const Person& p = m_people[static_cast<size_t>(slot)];
-            if (!p.present)
+            if (!p.present || !p.body.settled())
                 continue;
             JudgeStepper::step(*sub->rule, sub->values, sub->flat ? p.flat : p.solid, t, slot,
                 sub->states[static_cast<size_t>(slot)], sub->stats, out);

@@ -59,7 +59,7 @@ public:
     // A person unseen this long is taken as having left the view (seconds).
     static constexpr double ABSENT_SEC = 1.0;
     // Part of the fingerprint: changes whenever a rule of the engine changes.
-    static constexpr const char* ENGINE_VERSION = "zysb-judges/1";
+    static constexpr const char* ENGINE_VERSION = "zysb-judges/2";
 
     explicit JudgeEngine(const JudgeCatalogue& catalogue = JudgeCatalogue::standard());
 

@@ -20,6 +20,7 @@ struct SideTrack {
     double hold_since = -1.0; // completion conditions held since, < 0 not held
     int bucket = 0;           // tenths of progress already reported
     double return_extreme = 0.0; // RETURN: furthest point since the count, in the completing direction
+    int rearm_frames = 0;     // RETURN (v3): frames in a row that re-arm
     // TURN: the unwrapped turning angle and the reference of the current step.
     double unwrapped = 0.0;
     double ref = 0.0;

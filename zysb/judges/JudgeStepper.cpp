@@ -65,6 +65,29 @@ bool in_zone(const JudgeRule& rule, double main, const std::vector<double>& valu
     return rule.dir > 0 ? main <= e : main >= e;
 }
 
+// V3: beyond the entry E, on the completing side, by the re-arm margin.
+bool out_of_zone(const JudgeRule& rule, double main, const std::vector<double>& values)
+{
+    double e = param_or(rule, rule.enter, values, 0.0);
+    return rule.dir > 0 ? main >= e + JudgeStepper::REARM_MARGIN_DEG : main <= e - JudgeStepper::REARM_MARGIN_DEG;
+}
+
+// V1 and V2: how far the main measure must move from its value at entry
+// before a repetition is under way, in the unit of its completion threshold.
+double noise_margin(const JudgeRule& rule)
+{
+    const std::string& unit = rule.difficulty >= 0 ? rule.params[static_cast<size_t>(rule.difficulty)].unit : "";
+    if (unit == "deg")
+        return 10.0;
+    if (unit == "m")
+        return 0.06;
+    if (unit == "sw")
+        return 0.2;
+    if (unit == "ratio")
+        return 0.03;
+    return 0.0;
+}
+
 // V1 and V2: the value progress runs towards.
 double progress_target(const JudgeRule& rule, const std::vector<double>& values)
 {
@@ -162,15 +185,19 @@ public:
         const bool is_blocked = blocked(m_rule, m_st, ti, m_t);
 
         if (tr.phase == Phase::RETURN) {
-            // Re-armed once the limb has left the entry zone, or (v3, whose
-            // count may fall inside the zone) turned back by half the travel.
-            bool turned_back = false;
+            // Re-armed once the main measure has left the entry zone. A v3
+            // judge, whose count may fall inside its zone, needs the measure
+            // beyond E by more than a tracked joint's noise, or turned back
+            // by the whole travel Δ from the furthest point since the count,
+            // for a few frames running. Guards play no part: one that fails
+            // may hold a repetition, never re-arm the judge.
             if (m_rule.family == Family::V3) {
                 const double difficulty = param_or(m_rule, m_rule.difficulty, m_values, 1.0);
                 tr.return_extreme = m_rule.dir > 0 ? std::max(tr.return_extreme, main) : std::min(tr.return_extreme, main);
-                turned_back = std::abs(tr.return_extreme - main) >= difficulty * 0.5;
+                bool turned_back = std::abs(tr.return_extreme - main) >= difficulty;
+                tr.rearm_frames = out_of_zone(m_rule, main, m_values) || turned_back ? tr.rearm_frames + 1 : 0;
             }
-            if (!entry || turned_back)
+            if (m_rule.family == Family::V3 ? tr.rearm_frames >= JudgeStepper::REARM_FRAMES : !entry)
                 tr.phase = Phase::WAIT;
             return;
         }
@@ -271,9 +298,13 @@ private:
         tr.progress = std::clamp(tr.progress, 0.0, 1.0);
         if (done && m_rule.family != Family::TURN && m_t - tr.entered_t < JudgeStepper::MIN_REP_SEC)
             done = false;
+        // A completion reached while the camera has just lost a joint of the
+        // limbs it needs waits: the jump is the tracker's, not the person's.
+        if (done && m_rule.family != Family::TURN && (m_rule.needs_legs ? m_m.legs_unsteady : m_m.arms_unsteady))
+            done = false;
         if (is_blocked)
             return;
-        if (tr.start_t < 0.0 && tr.progress >= JudgeStepper::START_PROGRESS) {
+        if (tr.start_t < 0.0 && tr.progress >= JudgeStepper::START_PROGRESS && clearly_begun(tr, main)) {
             tr.start_t = m_t;
             if (is_two_sided(m_rule.sides) && m_st.latched < 0)
                 m_st.latched = ti;
@@ -294,6 +325,21 @@ private:
             tr.bucket = bucket;
             emit(ti, side, 1, tr.progress, false);
         }
+    }
+
+    // A person standing still is not attempting a repetition: it is under
+    // way (its window runs, it can be cancelled, it latches a side) only once
+    // the main measure has moved by more than a tracked joint's noise. A v3
+    // judge's measure must have left the entry zone by the re-arm margin or
+    // travelled 0.7 of Δ from P; a v1 or v2 judge's must have moved a unit's
+    // noise margin from its value at entry.
+    bool clearly_begun(const SideTrack& tr, double main) const
+    {
+        if (m_rule.family == Family::TURN)
+            return true;
+        if (m_rule.family == Family::V3)
+            return out_of_zone(m_rule, main, m_values) || tr.progress >= JudgeStepper::BEGUN_PROGRESS;
+        return std::abs(main - tr.entry_value) >= noise_margin(m_rule);
     }
 
     void complete(int ti, SideTrack& tr, int side)
@@ -326,6 +372,7 @@ private:
     void to_return(SideTrack& tr, int side)
     {
         tr.phase = Phase::RETURN;
+        tr.rearm_frames = 0;
         tr.return_extreme = main_value(m_rule, m_m, side);
     }
 

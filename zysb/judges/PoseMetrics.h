@@ -77,6 +77,10 @@ struct PoseMetrics {
     std::array<double, METRIC_COUNT> value {};
     double shoulder_width = 0.35;
     bool valid = false;
+    // A joint of the arms or of the legs jumped a moment ago: a completion
+    // that needs those limbs waits (see BodyTracker).
+    bool arms_unsteady = false;
+    bool legs_unsteady = false;
 
     double operator[](Metric m) const { return value[static_cast<size_t>(m)]; }
     double& operator[](Metric m) { return value[static_cast<size_t>(m)]; }
