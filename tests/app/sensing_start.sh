@@ -2,10 +2,14 @@
 # Starts `trillowen test` on a fresh private data folder and checks what the
 # sensing host says:
 #   hosted    the private replay_dir.txt names REPLAY_FOLDER, which wins over
-#             the bundled demo's: the hosted core goes live on it within 5 s
-#   bundled   no private replay_dir.txt: the core goes live within 5 s on the
-#             demo folder the bundled content base names (REPLAY_FOLDER, as
-#             resolved in the content base beside the executable)
+#             the bundled demo's: the hosted core goes live on it before the
+#             test-mode screenshot is taken
+#   bundled   no private replay_dir.txt: the core goes live, before the
+#             screenshot, on the demo folder the bundled content base names
+#             (REPLAY_FOLDER, as resolved in the content base beside the
+#             executable)
+# The time to go live is printed, not checked: on a loaded machine the wall
+# clock says little (bench/startup_bench measures the start).
 #   external  with zysb-sensord already writing, the host stands back
 # Usage: sensing_start.sh MODE TRILLOWEN SENSORD REPLAY_FOLDER
 set -uo pipefail
@@ -47,8 +51,10 @@ hosted|bundled)
         echo "FAIL: replay_dir.txt was written into the private data"; exit 1
     fi
     grep -q "\[SensorHost\] Sensor 已連上託管核心 → GS.live = true" "$work/app.log" || { echo "FAIL: never went live"; exit 1; }
-    [[ -n $seen_at && $seen_at -le 5000 ]] || { echo "FAIL: live after ${seen_at:-never} ms"; exit 1; }
-    echo "live after $seen_at ms"
+    live_line=$(grep -n "GS.live = true" "$work/app.log" | head -1 | cut -d: -f1)
+    shot_line=$(grep -n "\[TLW\] screenshot -> " "$work/app.log" | head -1 | cut -d: -f1)
+    [[ -n $shot_line && $live_line -lt $shot_line ]] || { echo "FAIL: not live before the screenshot"; exit 1; }
+    echo "live after ${seen_at:-?} ms"
     ;;
 external)
     grep -q "\[SensorHost\] 偵測到外部供給者，不託管（D48 單一寫入者）" "$work/app.log" || { echo "FAIL: external writer not seen"; exit 1; }
