@@ -207,7 +207,7 @@ void GuestSpawner::update(double delta)
             if (g.img == nullptr)
                 continue;
             const double offset = g.sin_amp * std::sin(TWO_PI * SIN_FREQ_HZ * m_sine_clock + g.sin_phase);
-            g.img->set_position({ -g.box.x / 2, static_cast<float>(-g.box.y / 2 + offset) });
+            g.img->set_position({ 0, static_cast<float>(offset) });
         }
     }
     if (!m_active)
@@ -349,7 +349,7 @@ Guest* GuestSpawner::make_guest(const std::string& name, const std::vector<Progr
     auto& img = guest.add<ImageRect>("Picture", texture, StretchMode::SCALE);
     img.set_pointer_policy(PointerPolicy::IGNORE);
     img.set_size(box);
-    img.set_position({ -box.x / 2, -box.y / 2 });
+    // The pivot lands on the position: the picture is centred on the anchor.
     img.set_pivot({ box.x / 2, box.y / 2 });
     img.set_scale({ 0.1f, 0.1f });
     guest.alive = true;
