@@ -114,6 +114,9 @@ private:
     Vec2 auto_cursor_point();
     bool accept_pressed();
     void note_scoring_source(bool judges);
+    // The live targets and their hit boxes as of now, into the reused lists.
+    void collect_targets();
+    void touch_targets(Vec2 point, int slot, std::optional<Vec2> box);
 
     GameState m_state;
     Vec2 m_pointer = CURSOR_START; // the mouse or touch point, game space

@@ -167,11 +167,13 @@ void GameScreen::body_frame(double dt)
         // A grab game outside test mode never closes its hands yet, so it grabs nothing.
         if (s.is_grab_game && !gs().test_mode)
             return;
+        // The targets and their boxes once for every hand of this frame.
+        collect_targets();
         for (const auto& player : s.players) {
             for (int joint : joints) {
                 const auto j = static_cast<size_t>(joint);
                 if (j < player.pts.size())
-                    _check_touch(player.pts[j], player.slot);
+                    touch_targets(player.pts[j], player.slot, std::nullopt);
             }
         }
         return;
@@ -275,7 +277,22 @@ const std::vector<Guest*>& GameScreen::_live_targets()
     return list;
 }
 
+void GameScreen::collect_targets()
+{
+    _live_targets();
+    auto& boxes = m_state.target_boxes;
+    boxes.clear();
+    for (const Guest* target : m_state.live_targets)
+        boxes.push_back(target->hit_box());
+}
+
 void GameScreen::_check_touch(Vec2 point, int slot, std::optional<Vec2> box)
+{
+    collect_targets();
+    touch_targets(point, slot, box);
+}
+
+void GameScreen::touch_targets(Vec2 point, int slot, std::optional<Vec2> box)
 {
     auto& s = m_state;
     if (!box && s.is_grab_game && !s.is_gripping)
@@ -284,10 +301,10 @@ void GameScreen::_check_touch(Vec2 point, int slot, std::optional<Vec2> box)
     if (!(size.x > 0) || !(size.y > 0))
         return;
     const Rect hand = GamePlayRules::box_around(point, size);
-    // Copied: a hit frees its target from the streams' lists at the end of the frame only,
-    // but _on_hit clears `alive`, so a target is never hit twice.
-    for (Guest* target : _live_targets()) {
-        if (target->alive && GamePlayRules::overlaps(hand, target->hit_box()))
+    // A hit clears the target's `alive`, so no target is hit twice in a frame.
+    for (size_t i = 0; i < s.live_targets.size(); ++i) {
+        Guest* target = s.live_targets[i];
+        if (target->alive && GamePlayRules::overlaps(hand, s.target_boxes[i]))
             _on_hit(*target, slot, point);
     }
 }

@@ -103,6 +103,7 @@ struct GameState {
     bool mirror_logged = false;
     double action_clock = 0.0;
     std::vector<Guest*> live_targets; // rebuilt for each hit test, kept to avoid reallocating
+    std::vector<Rect> target_boxes;   // their hit boxes, in the same order
 };
 
 } // namespace tlw

@@ -53,16 +53,24 @@ void fade_out(Guest& guest)
     tween->fade_to(0.0f, GuestSpawner::FADE_OUT_SEC).call([self] { self->free_later(); });
 }
 
-// Steps that repeat without end: `add` appends one round, then the round
-// after it is appended when this one ends.
-void repeat_forever(const std::shared_ptr<Tween>& tween, std::function<void(Tween&)> add)
+// Steps that repeat `rounds` times (below 0: without end): `add` appends one
+// round, and the next round is appended when this one ends, so a long count
+// never builds a long list of steps up front.
+void repeat(const std::shared_ptr<Tween>& tween, std::function<void(Tween&)> add, int64_t rounds)
 {
+    if (rounds == 0)
+        return;
     std::weak_ptr<Tween> weak = tween;
     add(*tween);
-    tween->call([weak, add] {
+    tween->call([weak, add, rounds] {
         if (auto t = weak.lock())
-            repeat_forever(t, add);
+            repeat(t, add, rounds < 0 ? rounds : rounds - 1);
     });
+}
+
+void repeat_forever(const std::shared_ptr<Tween>& tween, std::function<void(Tween&)> add)
+{
+    repeat(tween, std::move(add), -1);
 }
 
 } // namespace
@@ -395,7 +403,7 @@ void GuestSpawner::apply_motion(Guest& guest, const Motion& motion)
     }
     if (kind == "SWAY" || kind == "LINESWAY") {
         const double k = std::trunc(2.0 * motion.duration);
-        const int swings = k < 0 ? -1 : std::max(1, static_cast<int>(std::ceil(std::min(k, 1.0e6) / 2.0)));
+        const int64_t swings = k < 0 ? -1 : std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::min(k, 1.0e15) / 2.0)));
         sway(guest, SWAY_STATIC_PERIOD, -10.0, swings);
     } else if (kind == "LINESIN") {
         start_sine(guest);
@@ -414,7 +422,7 @@ void GuestSpawner::apply_motion(Guest& guest, const Motion& motion)
     }
 }
 
-void GuestSpawner::sway(Guest& guest, double half_swing, double low, int swings)
+void GuestSpawner::sway(Guest& guest, double half_swing, double low, int64_t swings)
 {
     const double v = rng().randf_range(low, 5.0);
     const double sign = rng().randf_range(-1.0, 1.0) < 0.0 ? -1.0 : 1.0;
@@ -423,12 +431,7 @@ void GuestSpawner::sway(Guest& guest, double half_swing, double low, int swings)
     const Easing ease { Curve::SINE, EaseMode::EASE_IN_OUT };
     auto tween = Tween::create(guest);
     auto swing = [a, half_swing, ease](Tween& t) { t.rotate_to(a, half_swing, ease).rotate_to(-a, half_swing, ease); };
-    if (swings < 0) {
-        repeat_forever(tween, swing);
-        return;
-    }
-    for (int i = 0; i < swings; ++i)
-        swing(*tween);
+    repeat(tween, swing, swings);
 }
 
 void GuestSpawner::spin(Guest& guest)

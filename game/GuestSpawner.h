@@ -109,7 +109,7 @@ private:
     Guest* make_guest(const std::string& name, const std::vector<ProgramPoint>& range, Vec2 space, Node& parent,
         bool carrier);
     void apply_motion(Guest& guest, const Motion& motion);
-    void sway(Guest& guest, double half_swing, double low, int swings);
+    void sway(Guest& guest, double half_swing, double low, int64_t swings);
     void spin(Guest& guest);
     void start_sine(Guest& guest);
     void clear_batch();

@@ -217,6 +217,30 @@ TEST_F(GuestSpawnerTest, AShortLineGuestLeavesWhileASwayStays)
     }
 }
 
+TEST_F(GuestSpawnerTest, AnInPlaceSwayCountsItsSwingsAndRests)
+{
+    // Duration 3: six half swings of 1 s, then the guest rests where it began.
+    auto spawner = make(R"({"ObjImage": ["a"], "Scale": [{"x": 5, "y": 5}, {"x": 5, "y": 5}], "Number": 1,
+        "Duration": 3, "Movement": "SWAY"})");
+    spawner->generate();
+    Guest& g = *spawner->live_guests().front();
+    const float start = g.rotation();
+    EXPECT_GE(std::fabs(start), static_cast<float>(10.0 * 3.14159 / 180.0));
+    run({ spawner.get() }, 1.0);
+    EXPECT_NEAR(g.rotation(), -start, 0.02);
+    run({ spawner.get() }, 5.5);
+    EXPECT_NEAR(g.rotation(), start, 1e-4);
+    run({ spawner.get() }, 1.0);
+    EXPECT_NEAR(g.rotation(), start, 1e-4);
+
+    // A very long life swings on without building its swings up front.
+    auto lasting = make(R"({"ObjImage": ["a"], "Scale": [{"x": 5, "y": 5}, {"x": 5, "y": 5}], "Number": 50,
+        "Duration": 1e12, "Movement": "SWAY"})");
+    lasting->generate();
+    run({ lasting.get() }, 2.0);
+    EXPECT_EQ(lasting->live_guests().size(), 50u);
+}
+
 TEST_F(GuestSpawnerTest, ACarrierBatchIsOneElementWithItsRiders)
 {
     auto spawner = make(R"({"Type": "WithCARRIER", "ObjImage": ["a"], "CarrierImage": ["c"],
