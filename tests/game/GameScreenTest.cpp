@@ -14,6 +14,7 @@
 #include "shell/Assets.h"
 #include "shell/GS.h"
 #include "shell/Paths.h"
+#include "shell/UiSkin.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
@@ -246,6 +247,36 @@ TEST(GameScreen, TheFallbackHudShowsTheCaptionBeforePlay)
     EXPECT_EQ(timer->text(), "00:00");
     run.h.step();
     EXPECT_EQ(timer->text(), "01:00");
+}
+
+TEST(GameScreen, WithBannerArtTheBannerHudShowsTheBareScore)
+{
+    GameRun run(false);
+    run.write_program("G", program_with_action("Touch"));
+    const fs::path art = run.dir / "extracted_ui";
+    for (const char* name : { "UpBanner", "TimeLift", "Score" }) {
+        fs::create_directories(art / "BackGroundImage");
+        ASSERT_TRUE(Image(8, 8, { 0, 128, 255, 255 }).save_png((art / "BackGroundImage" / (std::string(name) + ".png")).string()));
+    }
+    ASSERT_TRUE(Files::write_text(art / "manifest.json", R"({"files": {}})").ok());
+    run.h.app().add_service<UiSkin>(run.h.app());
+    auto& screen = run.enter();
+    EXPECT_TRUE(screen.state().banner_hud);
+    Node* hud = screen.find("HUD");
+    ASSERT_NE(hud, nullptr);
+    int pictures = 0;
+    for (const auto& child : hud->children())
+        pictures += dynamic_cast<ImageRect*>(child.get()) != nullptr;
+    EXPECT_EQ(pictures, 3);
+    auto* banner = hud->find_as<ImageRect>("Banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->rect().w, 1920.0f);
+    EXPECT_EQ(banner->rect().h, 100.0f);
+    EXPECT_NEAR(banner->opacity(), 141.0f / 255.0f, 1e-6);
+    auto* timer = screen.find_as<Label>("Timer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->resolved_theme().font_size, 40);
+    EXPECT_EQ(screen.find_as<Label>("Score")->text(), "0");
 }
 
 TEST(GameScreen, WithoutAProgramOnlyTheMessageIsShown)
