@@ -463,7 +463,11 @@ void GameScreen::_feed_extra_players()
     auto& s = m_state;
     const int primary = _primary_slot();
     size_t used = 0;
+    // The video avatar's camera mode has no extra body views.
+    const bool extras = gs().camera_mode != 2;
     for (const auto& player : s.players) {
+        if (!extras)
+            break;
         if (player.slot == primary)
             continue;
         if (used >= s.extra_views.size() || !s.extra_views[used]) {

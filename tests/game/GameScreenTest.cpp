@@ -19,6 +19,7 @@
 #include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
 
+#include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -331,6 +332,60 @@ TEST(GameScreen, AfterTheFirstBatchThePicturesComeFromTheCache)
     EXPECT_EQ(run.assets->cached_textures(), cached);
 }
 
+TEST(GameScreen, PlayStartStampsTheSessionAndShowsTheNotification)
+{
+    GameRun run;
+    run.gs->comp_report = "old";
+    run.gs->start_time_iso = "";
+    auto& screen = run.enter();
+    EXPECT_TRUE(screen.playing());
+    EXPECT_EQ(run.gs->comp_report, "");
+    EXPECT_FALSE(run.gs->start_time_iso.empty());
+    EXPECT_TRUE(run.gs->activity_key.starts_with("free_03Lantern_")) << run.gs->activity_key;
+    EXPECT_EQ(run.gs->activity_key.size(), std::string("free_03Lantern_20260305-090702").size());
+    EXPECT_DOUBLE_EQ(screen.state().time_left, 60.0);
+    auto* note = screen.find_as<Label>("Notification");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text(), "開始！");
+    run.h.advance(2.9);
+    EXPECT_FLOAT_EQ(note->opacity(), 1.0f);
+    run.h.advance(1.2);
+    EXPECT_LT(note->opacity(), 0.01f);
+}
+
+TEST(GameScreen, PointerPlayOfAnExerciseScoresTheAcceptKey)
+{
+    GameRun run;
+    run.gs->game_id = "08TeaLift";
+    auto& screen = run.enter();
+    auto* hint = screen.find_as<Label>("ActionHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "按 [空白鍵] 做一次「ArmCurl」動作");
+    run.h.step();
+    run.h.key(SDLK_SPACE);
+    run.h.key(SDLK_RETURN);
+    run.h.step(5);
+    EXPECT_EQ(screen.state().scores, (std::vector<int64_t> { 2 }));
+    EXPECT_EQ(screen.find_as<Label>("Score")->text(), "分數 2");
+}
+
+TEST(GameScreen, LiveWithUdpPlaysWithThePointerAndMissingMediaAreSkipped)
+{
+    LogCapture log;
+    GameRun run(false);
+    run.write_program("G", R"({"Scene": {"BGVideo": ["nothere"], "BGMusic": ["nosong"], "BGNormalImage": ["nopic"]},
+        "User": {"Action": "Touch"}, "Guest": {"Number": 0}})");
+    run.gs->live = true;
+    run.gs->udp = true;
+    auto& screen = run.enter();
+    EXPECT_EQ(screen.replay(), nullptr);
+    EXPECT_EQ(screen.find("robustness_overlay"), nullptr);
+    EXPECT_TRUE(log.contains("BGVideo missing: "));
+    EXPECT_TRUE(log.contains("Missing texture: "));
+    EXPECT_EQ(screen.state().music_player.get(), nullptr);
+    EXPECT_TRUE(screen.playing());
+}
+
 // --- Scoring --------------------------------------------------------------
 
 // Two targets at one point of the screen, made 0.5 s after play starts.
@@ -638,6 +693,23 @@ TEST(GameScreen, TwoPeopleScoreApartAndTheSecondGetsABodyView)
     ASSERT_EQ(run.gs->result_scores.size(), 2u);
     EXPECT_GT(run.gs->result_scores[0], 0);
     EXPECT_GT(run.gs->result_scores[1], 0);
+}
+
+TEST(GameScreen, TheVideoAvatarModeHasNoExtraBodyViews)
+{
+    GameRun run;
+    run.gs->max_user = 2;
+    run.gs->camera_mode = 2;
+    run.gs->replay_file = "03Lantern_demo";
+    auto& screen = run.enter();
+    auto source = std::make_unique<TwoPeople>();
+    ASSERT_TRUE(source->load_csv(run.paths->replay("03Lantern_demo")));
+    source->tracked = true;
+    source->p0_slot = 0;
+    screen.state().replay = std::move(source);
+    run.h.advance(0.5);
+    EXPECT_EQ(screen.state().players.size(), 2u);
+    EXPECT_TRUE(screen.state().extra_views.empty());
 }
 
 // --- Screenshot -----------------------------------------------------------
