@@ -1,6 +1,7 @@
 // Two players in front of the real sensing library: the hosted core plays a
-// camera-replay folder made in the test from pose-builder recordings, the
-// game screen reads it through the live body source and the judges' events.
+// camera-replay folder (made in the test from pose-builder recordings, or the
+// demo content's two-person one), the game screen reads it through the live
+// body source and the judges' events.
 // The core runs in real time, so the frames are paced to the wall clock.
 #include "game/GameScreen.h"
 
@@ -50,6 +51,8 @@ bool run_tool(const std::string& tool, const std::string& arguments, const fs::p
 // The app's services over the real library, a camera replay of two people
 // made from the pose builder's recordings, and a game screen.
 struct LiveGame {
+    // A camera replay made from two pose-builder recordings of these movements,
+    // or, with no movements, the demo content's two-person folder.
     LiveGame(const std::string& game_id, const std::array<std::string, 2>& movements)
     {
         static int counter = 0;
@@ -66,7 +69,8 @@ struct LiveGame {
         const fs::path log = dir / "tools.log";
         const char* places[] = { "-0.6", "0.6" };
         std::string recordings;
-        for (int i = 0; i < 2; ++i) {
+        fs::path camera = demo_content() / "camera_replays" / "two_people";
+        for (int i = 0; i < 2 && !movements[0].empty(); ++i) {
             const fs::path csv = dir / ("person" + std::to_string(i) + ".csv");
             if (!run_tool("tlw-pose-builder", "--out '" + csv.string() + "' --x " + places[i] + " " + movements[size_t(i)],
                     log)) {
@@ -75,11 +79,12 @@ struct LiveGame {
             }
             recordings += " '" + csv.string() + "'";
         }
-        const fs::path camera = dir / "camera";
-        if (!run_tool("tlw-replay-maker", "--out '" + camera.string() + "'" + recordings, log)) {
+        if (!recordings.empty() && !run_tool("tlw-replay-maker", "--out '" + (dir / "camera").string() + "'" + recordings, log)) {
             ADD_FAILURE() << "replay maker failed";
             return;
         }
+        if (!recordings.empty())
+            camera = dir / "camera";
         fs::create_directories(dir / "private");
         std::ofstream(dir / "private" / "replay_dir.txt") << camera.string() << "\n";
 
@@ -160,7 +165,7 @@ TEST(GameScreen, TwoPlayersAreScoredApartOnTheRealLibrary)
 
 TEST(GameScreen, TwoPlayersTouchApartOnTheRealLibrary)
 {
-    LiveGame game("03Lantern", { "idle:1 reach:12", "idle:1 reach:12" });
+    LiveGame game("03Lantern", { "", "" });
     ASSERT_TRUE(game.ready);
     game.play_to_end();
     ASSERT_TRUE(game.screen->state().finished);
