@@ -4,6 +4,8 @@
 #include "common/HInput.h"
 #include "game/GamePlayRules.h"
 #include "game/GameResult.h"
+#include "platform/AppFolders.h"
+#include "platform/Files.h"
 #include "platform/LocalClock.h"
 #include "runtime/App.h"
 #include "runtime/AudioPlayer.h"
@@ -54,6 +56,14 @@ void GameScreen::_start_play()
     g.start_time_iso = GameResult::now_iso_local();
     g.activity_key = GamePlayRules::activity_key(g.prescription_setting_key, g.game_id, LocalClock::now());
     auto* host = app()->service<SensorHost>();
+    if (host != nullptr && g.live && !g.test_mode) {
+        // The core records the game's skeleton under the activity key; the folder comes first.
+        const auto folder = AppFolders::private_data() / "raw_skeleton";
+        if (Files::make_folders(folder).ok())
+            host->start_skeleton_recording(g.activity_key);
+        else
+            Log::warn("[TLW] cannot create %s", folder.string().c_str());
+    }
     if (host != nullptr) {
         const bool grab_live = s.is_grab_game && g.live;
         host->set_hands_enabled(grab_live);

@@ -16,6 +16,7 @@
 #include "shell/GS.h"
 #include "shell/Paths.h"
 #include "tests/support/AppHarness.h"
+#include "tests/shell/EnvGuard.h"
 #include "tests/support/TempDir.h"
 #include "tests/zysb/LibraryFixture.h"
 
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace tlw {
@@ -53,8 +55,11 @@ bool run_tool(const std::string& tool, const std::string& arguments, const fs::p
 struct LiveGame {
     // A camera replay made from two pose-builder recordings of these movements,
     // or, with no movements, the demo content's two-person folder.
-    LiveGame(const std::string& game_id, const std::array<std::string, 2>& movements)
+    // Outside test mode the private data folder is the test's own.
+    LiveGame(const std::string& game_id, const std::array<std::string, 2>& movements, bool test_mode = true)
     {
+        if (!test_mode)
+            private_data.emplace("TLW_PRIVATE_DATA", (dir / "private").string());
         static int counter = 0;
         const std::string prefix = "g" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_";
         setenv("ZYSB_CHANNEL_PREFIX", prefix.c_str(), 1);
@@ -91,7 +96,7 @@ struct LiveGame {
         App& app = h.app();
         gs = &app.add_service<GS>();
         gs->game_id = game_id;
-        gs->test_mode = true;
+        gs->test_mode = test_mode;
         gs->live = true;
         gs->max_user = 2;
         gs->duration = 15.0;
@@ -122,7 +127,18 @@ struct LiveGame {
                 && e.person_id >= 0 && e.person_id < 2)
                 ++completions[size_t(e.person_id)];
         });
+        if (!test_mode) {
+            // What the tracking wait would do: play starts once the core delivers.
+            app.open_screen<Node>("waiting");
+            const auto start = std::chrono::steady_clock::now();
+            for (int frame = 0; frame < int(10.0 / FRAME) && !sensor.is_active(); ++frame) {
+                h.step();
+                std::this_thread::sleep_until(start + std::chrono::duration<double>((frame + 1) * FRAME));
+            }
+        }
         screen = &app.open_screen<GameScreen>();
+        if (!test_mode)
+            h.step(); // the screen change applies at the end of a frame once frames run
         ready = true;
     }
 
@@ -139,6 +155,7 @@ struct LiveGame {
     }
 
     test::TempDir dir;
+    std::optional<test::EnvGuard> private_data;
     test::AppHarness h { test::HarnessOptions { DisplayMode::OFFSCREEN, FRAME } };
     zysb::ZysbFactory factory;
     GS* gs = nullptr;
@@ -165,7 +182,8 @@ TEST(GameScreen, TwoPlayersAreScoredApartOnTheRealLibrary)
 
 TEST(GameScreen, TwoPlayersTouchApartOnTheRealLibrary)
 {
-    LiveGame game("03Lantern", { "", "" });
+    // Outside test mode a live game records its skeleton under the activity key.
+    LiveGame game("03Lantern", { "", "" }, false);
     ASSERT_TRUE(game.ready);
     game.play_to_end();
     ASSERT_TRUE(game.screen->state().finished);
@@ -178,6 +196,10 @@ TEST(GameScreen, TwoPlayersTouchApartOnTheRealLibrary)
     const auto record = JsonFile::read(game.dir / "r.json");
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["scores"], nlohmann::json(state.scores));
+    const fs::path recording = game.dir / "private" / "raw_skeleton" / (game.gs->activity_key + ".csv");
+    const std::string stopped = game.h.app().service<SensorHost>()->stop_skeleton_recording();
+    EXPECT_EQ(fs::weakly_canonical(stopped), fs::weakly_canonical(recording));
+    EXPECT_TRUE(fs::exists(recording)) << recording;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "sensing/ZysbSource.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
+#include "shell/I18n.h"
 #include "shell/Paths.h"
 #include "shell/UiSkin.h"
 #include "tests/support/AppHarness.h"
@@ -278,6 +279,31 @@ TEST(GameScreen, WithBannerArtTheBannerHudShowsTheBareScore)
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->resolved_theme().font_size, 40);
     EXPECT_EQ(screen.find_as<Label>("Score")->text(), "0");
+}
+
+TEST(GameScreen, LocaleTexPicksTheVariantOfTheLocale)
+{
+    GameRun run(false);
+    const fs::path art = run.dir / "extracted_ui";
+    auto picture = [&](const std::string& key, int width) {
+        fs::create_directories((art / key).parent_path());
+        ASSERT_TRUE(Image(width, 4, { 255, 255, 255, 255 }).save_png((art / key).string()));
+    };
+    picture("GeneralUI/Quindrel_Finish.png", 10);
+    picture("LocaleSprites/Quindrel_Finish_ja.png", 11);
+    picture("LocaleSprites/Quindrel_Finish_en.png", 12);
+    ASSERT_TRUE(Files::write_text(art / "manifest.json", R"({"files": {}})").ok());
+    App& app = run.h.app();
+    app.add_service<UiSkin>(app);
+    // Without translations: the base art.
+    EXPECT_EQ(GameScreen::locale_tex(app, "GeneralUI", "Quindrel_Finish")->width(), 10);
+    auto& i18n = app.add_service<I18n>(I18nSetup { run.dir / "no-resources", {}, {} });
+    const std::pair<const char*, int> cases[] = { { "zh_TW", 10 }, { "ja", 11 }, { "en", 12 }, { "th", 10 } };
+    for (const auto& [locale, width] : cases) {
+        i18n.apply_lang(locale);
+        EXPECT_EQ(GameScreen::locale_tex(app, "GeneralUI", "Quindrel_Finish")->width(), width) << locale;
+    }
+    EXPECT_EQ(GameScreen::locale_tex(app, "GeneralUI", "NoSuchArt"), nullptr);
 }
 
 TEST(GameScreen, WithoutAProgramOnlyTheMessageIsShown)
