@@ -442,6 +442,20 @@ TEST(GameScreen, OneHandBoxHitsEveryTargetUnderIt)
     EXPECT_TRUE(run.targets().empty());
 }
 
+TEST(GameScreen, ThePointerIsTheHandOfPointerPlay)
+{
+    TwoTargets run;
+    ASSERT_EQ(run.targets().size(), 2u);
+    run.h.move_mouse({ 960, 540 });
+    run.h.step();
+    EXPECT_EQ(run.state().scores[0], 2);
+    Sprite* cursor = run.state().cursor.get();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_TRUE(cursor->is_visible());
+    EXPECT_EQ(cursor->rect().center(), (Vec2 { 960, 540 }));
+    EXPECT_EQ(run.screen->children().back().get(), cursor);
+}
+
 TEST(GameScreen, TouchingBoxesDoNotHitAndAScaledAnchorScalesTheBox)
 {
     TwoTargets run;
