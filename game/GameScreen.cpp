@@ -8,6 +8,7 @@
 #include "platform/LocalClock.h"
 #include "runtime/App.h"
 #include "runtime/AudioPlayer.h"
+#include "runtime/Fonts.h"
 #include "runtime/Label.h"
 #include "runtime/Log.h"
 #include "runtime/VideoPlayer.h"
@@ -22,6 +23,8 @@
 #include "shell/I18n.h"
 #include "shell/Paths.h"
 #include "shell/UiSkin.h"
+
+#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 #include <cctype>
@@ -55,6 +58,13 @@ Label& hud_label(Node& parent, const char* name, Rect rect, int font_size, HAlig
     label.set_text_color({ 255, 255, 255, 255 });
     label.set_pointer_policy(PointerPolicy::IGNORE);
     return label;
+}
+
+// Half the descent of the label's font at `size` pixels (0 when no font opens).
+float half_descent(App& app, const Label& label, int size)
+{
+    TTF_Font* font = app.fonts().font(label.resolved_theme().font, FontScript::MAIN, size);
+    return font != nullptr ? static_cast<float>(-TTF_FontDescent(font)) / 2.0f : 0.0f;
 }
 
 // A full-screen picture in a layer.
@@ -227,11 +237,13 @@ void GameScreen::build_hud()
             hud.add<ImageRect>("TimePlate", plate, StretchMode::SCALE).set_rect({ 0, 2.75f, 200, 150 });
         if (auto plate = UiSkin::tex(*app(), "BackGroundImage", "Score"))
             hud.add<ImageRect>("ScorePlate", plate, StretchMode::SCALE).set_rect({ 810, 2.75f, 300, 150 });
-        // Raised by about half the font's descent so that the digits sit on the plates.
-        s.timer_label = hud_label(hud, "Timer", { 116.77f - 80, 77.75f - 25 - 4, 160, 50 }, 40, HAlign::CENTER)
-                            .weak_as<Label>();
-        s.score_label = hud_label(hud, "Score", { 1021.78f - 130, 77.75f - 30 - 6, 260, 60 }, 60, HAlign::CENTER)
-                            .weak_as<Label>();
+        // Raised by half the font's descent so that the digits sit on the plates.
+        auto& timer = hud_label(hud, "Timer", { 116.77f - 80, 77.75f - 25, 160, 50 }, 40, HAlign::CENTER);
+        timer.set_position(timer.position() - Vec2 { 0, half_descent(*app(), timer, 40) });
+        s.timer_label = timer.weak_as<Label>();
+        auto& score = hud_label(hud, "Score", { 1021.78f - 130, 77.75f - 30, 260, 60 }, 60, HAlign::CENTER);
+        score.set_position(score.position() - Vec2 { 0, half_descent(*app(), score, 60) });
+        s.score_label = score.weak_as<Label>();
         s.notification_label = hud_label(hud, "Notification", { 360, 190, 1200, 60 }, 40, HAlign::CENTER)
                                    .weak_as<Label>();
     } else {

@@ -278,6 +278,11 @@ TEST(GameScreen, WithBannerArtTheBannerHudShowsTheBareScore)
     auto* timer = screen.find_as<Label>("Timer");
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->resolved_theme().font_size, 40);
+    // Centred on (116.77, 77.75), raised by half the font's descent (a few pixels).
+    const float raised = 77.75f - timer->rect().center().y;
+    EXPECT_GT(raised, 1.0f);
+    EXPECT_LT(raised, 12.0f);
+    EXPECT_NEAR(timer->rect().center().x, 116.77f, 0.01f);
     EXPECT_EQ(screen.find_as<Label>("Score")->text(), "0");
 }
 
