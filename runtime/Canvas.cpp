@@ -130,6 +130,26 @@ void Canvas::draw_texture(const Texture& texture, const Rect& dest, Color tint, 
     draw_texture(texture.sdl_texture(), dest, tint, source);
 }
 
+void Canvas::draw_texture_quad(const Texture& texture, std::span<const Vec2, 4> corners, Color tint, const Rect& uv)
+{
+    SDL_Texture* sdl = texture.sdl_texture();
+    const Color c = faded(tint);
+    if (!sdl || c.a == 0)
+        return;
+    const Rect part = (uv.w > 0 && uv.h > 0) ? uv : Rect { 0, 0, 1, 1 };
+    const float u0 = part.x, v0 = part.y, u1 = part.x + part.w, v1 = part.y + part.h;
+    const float us[4] = { u0, u1, u1, u0 };
+    const float vs[4] = { v0, v0, v1, v1 };
+    const SDL_Color sc { c.r, c.g, c.b, c.a };
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = m_transform.apply(corners[size_t(i)]);
+        v[i] = SDL_Vertex { { p.x, p.y }, sc, { us[i], vs[i] } };
+    }
+    const int indices[6] = { 0, 1, 2, 0, 2, 3 };
+    SDL_RenderGeometry(m_renderer, sdl, v, 4, indices, 6);
+}
+
 void Canvas::draw_nine_patch(const Texture& texture, const Rect& dest, const NinePatchMargins& margins, Color tint,
     bool draw_center)
 {
