@@ -120,6 +120,12 @@ private:
     // One rectangle, transformed, as two triangles; `uv` is the texture's part
     // in 0..1 (ignored without a texture).
     void quad(SDL_Texture* texture, const Rect& rect, Color color, const Rect& uv);
+    // SDL's software renderer reads outside the texture when it maps a
+    // mirrored triangle, so a mirrored picture that is not turned (corners in
+    // device pixels, top left to top right to bottom right to bottom left)
+    // goes through the renderer's flipped copy, which every renderer does right.
+    static bool mirrored_rectangle(const Vec2 (&corners)[4]);
+    void copy_flipped(SDL_Texture* texture, Vec2 top_left, Vec2 bottom_right, Color color, const Rect& uv);
     void apply_clip();
     void trim_text_cache();
 

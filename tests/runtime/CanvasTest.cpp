@@ -222,6 +222,33 @@ TEST(Canvas, DrawsATextureOverFourFreeCorners)
     EXPECT_EQ(frame.pixel(750, 150), (Color { 255, 255, 255, 255 }));
 }
 
+TEST(Canvas, MirroredPicturesStayInsideTheirTexture)
+{
+    AppHarness h;
+    // Large enough that a read past its pixels would leave the allocation.
+    Image image(1280, 720, RED);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 640; x < 1280; ++x)
+            image.set_pixel(x, y, GREEN);
+    auto texture = Texture::from_image(*h.app().canvas(), image);
+    ASSERT_TRUE(texture.ok());
+    const Texture& t = **texture;
+    auto frame = draw_once(h, [&](Canvas& c) {
+        const Transform2D saved = c.transform();
+        c.set_state(Transform2D { -1.5f, 0, 0, 1.5f, 1920, 0 }, 1); // mirrored and scaled over the canvas
+        c.draw_texture(t, { 0, 0, 1280, 720 });
+        c.set_state(saved, 1);
+        // The same through free corners given right to left, tinted half grey.
+        const Vec2 mirrored[4] = { { 400, 1000 }, { 0, 1000 }, { 0, 1080 }, { 400, 1080 } };
+        c.draw_texture_quad(t, mirrored, { 128, 128, 128, 255 });
+    });
+    EXPECT_EQ(frame.pixel(100, 500), GREEN) << "the texture's right half on the left";
+    EXPECT_EQ(frame.pixel(1800, 500), RED);
+    EXPECT_EQ(frame.pixel(1919, 0), RED) << "its first column at the right edge";
+    EXPECT_NEAR(frame.pixel(50, 1040).g, 128, 2) << "free corners: green on the left, tinted";
+    EXPECT_NEAR(frame.pixel(350, 1040).r, 128, 2);
+}
+
 TEST(Canvas, NestedClipsIntersectAndEndWithTheirNode)
 {
     AppHarness h;
