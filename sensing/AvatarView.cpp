@@ -269,7 +269,8 @@ void AvatarView::build()
 void AvatarView::set_points(std::span<const Vec2> points)
 {
     build();
-    if (points.size() < POINTS)
+    // Before the view is in the tree its pieces are not made yet.
+    if (!m_built || points.size() < POINTS)
         return;
     const float raw_shoulders = (at(points, Joint::SHOULDER_R) - at(points, Joint::SHOULDER_L)).length();
     if (raw_shoulders < MIN_SHOULDERS)

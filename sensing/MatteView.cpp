@@ -78,7 +78,8 @@ void MatteView::on_update(double dt)
         if (gs && gs->dev_legacy)
             take_developer_picture();
     }
-    const double staleness = app()->time() - m_last_picture;
+    // Before the first picture there is nothing to fade in.
+    const double staleness = m_has_picture ? app()->time() - m_last_picture : HIDE_SECONDS + 1;
     const float target = staleness < OPAQUE_SECONDS ? 1.0f : 0.0f;
     const float step = float(FADE_PER_SECOND * dt);
     const float opacity = m_picture->opacity();
@@ -130,6 +131,7 @@ bool MatteView::take_sensor_picture()
         return false;
     m_shown_slot = slot;
     m_last_picture = app()->time();
+    m_has_picture = true;
     place(texture, box, true);
     return true;
 }
@@ -156,6 +158,7 @@ bool MatteView::take_developer_picture()
         return false;
     m_matte_seq = frame->seq;
     m_last_picture = app()->time();
+    m_has_picture = true;
     if (!app()->canvas())
         return false;
     m_developer_texture = RawFrame::apply(*app()->canvas(), m_developer_texture, frame->img);

@@ -91,6 +91,7 @@ private:
     int m_preferred_slot = -1;
     int m_shown_slot = -1;
     double m_last_picture = 0;
+    bool m_has_picture = false;
     Rect m_placed;
     uint32_t m_matte_seq = 0;
     std::shared_ptr<Texture> m_developer_texture;

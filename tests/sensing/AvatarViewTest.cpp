@@ -239,6 +239,10 @@ TEST(AvatarView, IgnoresEmptyListsAndNarrowShoulders)
     narrow[8] = narrow[4] + Vec2 { 8, 0 };
     doll.set_points(narrow);
     EXPECT_NE(doll.element(AvatarView::ARM_LOWER_L).center, arm) << "8 px apart is a pose";
+
+    AvatarView outside; // not in a tree: no pieces yet, so no pose
+    outside.set_points(body());
+    EXPECT_FALSE(outside.has_pose());
 }
 
 TEST(AvatarView, LeftShoeMirrorsWhileTheFootIsLeftOfTheHips)

@@ -190,8 +190,14 @@ TEST(MatteView, FadesOutWhenPicturesStopAndShowsTheNextOne)
 {
     Rig rig(Layout::ZYT);
     rig.person(0, { 0, 0, 1, 1 });
+    rig.channel.people.clear();
     MatteView& view = rig.view();
     ImageRect& sprite = view.picture();
+    rig.wait(0.5);
+    EXPECT_FLOAT_EQ(sprite.opacity(), 0) << "nothing fades in before the first picture";
+    rig.person(0, { 0, 0, 1, 1 });
+    rig.play(1.0 / PER_SECOND);
+    EXPECT_NEAR(sprite.opacity(), 3.0 / PER_SECOND, 1e-6) << "the first picture starts the fade in";
     rig.play(0.5);
     EXPECT_FLOAT_EQ(sprite.opacity(), 1) << "faded in within a third of a second";
 
