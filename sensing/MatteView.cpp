@@ -161,11 +161,18 @@ bool MatteView::take_developer_picture()
     m_has_picture = true;
     if (!app()->canvas())
         return false;
-    m_developer_texture = RawFrame::apply(*app()->canvas(), m_developer_texture, frame->img);
-    if (!m_developer_texture)
+    std::shared_ptr<Texture> texture;
+    if (m_toon) {
+        // Keys below 0 stand for developer frames, apart from every sensor frame.
+        texture = toon_texture(frame->img, -1 - int64_t(frame->seq));
+    } else {
+        m_developer_texture = RawFrame::apply(*app()->canvas(), m_developer_texture, frame->img);
+        texture = m_developer_texture;
+    }
+    if (!texture)
         return false;
     m_shown_slot = -1;
-    place(m_developer_texture, frame->box, false);
+    place(texture, frame->box, false);
     return true;
 }
 

@@ -11,8 +11,8 @@
 // The picture stays opaque while pictures keep coming, fades out over a
 // third of a second once none has come for 0.6 s and is hidden after 3 s.
 // With toon_variant of GS one of the letters of TOON_VARIANTS (read once,
-// on entering the tree), each new sensor picture goes through that ToonLook
-// on the CPU once, into a texture of the view's own updated in place.
+// on entering the tree), each new picture goes through that ToonLook on the
+// CPU once, into a texture of the view's own updated in place.
 
 #include "sensing/BodyView.h"
 #include "sensing/SlotView.h"
@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -97,7 +98,7 @@ private:
     std::shared_ptr<Texture> m_developer_texture;
     Image m_toon_image;
     std::shared_ptr<Texture> m_toon_texture;
-    int64_t m_toon_key = -1;
+    int64_t m_toon_key = std::numeric_limits<int64_t>::min(); // no picture shaded yet
 };
 
 } // namespace tlw

@@ -241,6 +241,20 @@ TEST(MatteView, DeveloperMatteFileOnlyOnTheDeveloperPath)
     EXPECT_EQ(view.shown_slot(), -1);
     rig.wait(1.0);
     EXPECT_FLOAT_EQ(view.picture().opacity(), 0) << "the same sequence is no new picture";
+
+    // With a toon look the developer picture is shaded too: grey 120 becomes
+    // 0.4 x 1.06 (108), drawn at its alpha 120 over black (51; plain: 56).
+    Rig toon(Layout::NONE);
+    toon.gs->dev_legacy = true;
+    toon.gs->toon_variant = "C";
+    write_matte(fs::path(toon.paths->LIVE) / "matte.raw", 3, 16, 8, box);
+    MatteView& shaded = toon.view();
+    ASSERT_TRUE(shaded.picture().is_visible());
+    toon.wait(0.4);
+    write_matte(fs::path(toon.paths->LIVE) / "matte.raw", 4, 16, 8, box);
+    toon.wait(1.0 / PER_SECOND);
+    auto shot = toon.h.capture();
+    EXPECT_NEAR(shot.pixel(1440, 540).r, 51, 2);
 }
 
 TEST(MatteView, ToonVariantIsLoggedAndShadesThePicture)
