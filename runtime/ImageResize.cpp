@@ -131,13 +131,14 @@ Image Image::resized(int width, int height, ResizeFilter filter) const
         uint8_t* d = out.m_pixels.data() + out.index(0, static_cast<int>(y));
         for (size_t x = 0; x < dw; ++x, d += 4) {
             const float* v = &line[x * 4];
-            const float a = std::clamp(v[3], 0.0f, 255.0f);
-            if (a <= 0) {
+            if (!(v[3] > 0)) {
                 d[0] = d[1] = d[2] = d[3] = 0;
                 continue;
             }
+            const float a = std::min(v[3], 255.0f);
+            const float unpremultiply = 255.0f / a; // one division a pixel
             for (size_t ch = 0; ch < 3; ++ch)
-                d[ch] = static_cast<uint8_t>(std::clamp(v[ch] * 255.0f / a, 0.0f, 255.0f) + 0.5f);
+                d[ch] = static_cast<uint8_t>(std::max(std::min(v[ch] * unpremultiply, 255.0f), 0.0f) + 0.5f);
             d[3] = static_cast<uint8_t>(a + 0.5f);
         }
     }
