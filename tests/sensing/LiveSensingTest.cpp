@@ -18,6 +18,7 @@
 #include "tests/zysb/ReplayFixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -450,6 +451,40 @@ TEST_F(LiveSensing, ASamplingPassFillsAFaceStripThatReadsBack)
         EXPECT_EQ(face.image.pixel(3, 3).a, 0) << "the clear background in the corner";
         EXPECT_NEAR(face.image.pixel(128, 128).r, FIGURE[0], 2);
     }
+}
+
+} // namespace
+} // namespace tlw::test
+
+namespace tlw::test {
+namespace {
+
+TEST_F(HostedCore, TheDemoColourFolderGivesAMattedPictureOfThePerson)
+{
+    const char* source = std::getenv("TLW_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::create_directories(folder / "private");
+    std::ofstream(folder / "private" / "replay_dir.txt")
+        << std::string(source) + "/content/camera_replays/one_person_color" << "\n";
+    auto& host = make_host();
+    step(61, 0); // past the external-writer wait: the core starts
+    ASSERT_EQ(host.phase(), SensorHost::Phase::RUNNING);
+    ASSERT_TRUE(step_until([&] { return gs.live; }, 5.0));
+    host.set_colour_plane_mode(2); // the colour plane with the matte in alpha, as the video avatar asks
+    const Image* picture = nullptr;
+    ASSERT_TRUE(step_until([&] { return sensor->has_matte() && (picture = sensor->color_frame()) != nullptr; }, 5.0));
+    ASSERT_EQ(picture->width(), 320);
+    ASSERT_EQ(picture->height(), 240);
+    int person = 0, clear = 0;
+    for (int y = 0; y < 240; y += 2)
+        for (int x = 0; x < 320; x += 2) {
+            const uint8_t a = picture->pixel(x, y).a;
+            person += a == 255 ? 1 : 0;
+            clear += a == 0 ? 1 : 0;
+        }
+    EXPECT_GT(person, 300) << "the person is matted in";
+    EXPECT_GT(clear, 10000) << "and the background out";
+    EXPECT_GE(sensor->get_user_index(0), 0);
 }
 
 } // namespace
