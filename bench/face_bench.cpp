@@ -146,7 +146,8 @@ void six_paper_dolls(int frames)
         clock.advance(config.fixed_delta);
         app->step();
     }
-    std::printf("six paper dolls: placing %.4f ms, whole frame %.2f ms per frame (goal: under 16.7)\n",
+    std::printf("six paper dolls: placing %.4f ms per frame; the whole off-screen frame, drawn by SDL's "
+                "software renderer, %.2f ms\n",
         placing / frames, ms_since(start) / frames);
 }
 
