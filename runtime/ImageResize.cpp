@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace tlw {
@@ -28,10 +29,11 @@ double kernel(ResizeFilter filter, double x)
     return x < 1 ? 1 - x : 0; // bilinear: the triangle
 }
 
-// The source pixels and weights that make each destination pixel along one axis.
+// The source pixels (already clamped to the edges) and weights that make
+// each destination pixel along one axis.
 struct Contribution {
-    int first = 0; // the first of `weights.size()` consecutive source positions (before clamping)
-    std::vector<double> weights;
+    std::vector<size_t> sources;
+    std::vector<float> weights;
 };
 
 std::vector<Contribution> contributions(int source, int dest, ResizeFilter filter)
@@ -45,16 +47,18 @@ std::vector<Contribution> contributions(int source, int dest, ResizeFilter filte
         int first = static_cast<int>(std::floor(center - support)) + 1;
         int last = static_cast<int>(std::ceil(center + support)) - 1;
         Contribution& c = out[static_cast<size_t>(i)];
-        c.first = first;
+        std::vector<double> weights;
         double sum = 0;
         for (int j = first; j <= last; ++j) {
             double w = kernel(filter, (j - center) / stretch);
-            c.weights.push_back(w);
+            if (w == 0)
+                continue; // a tap that adds nothing costs a pass over its pixels
+            weights.push_back(w);
             sum += w;
+            c.sources.push_back(static_cast<size_t>(std::clamp(j, 0, source - 1)));
         }
-        if (sum != 0)
-            for (double& w : c.weights)
-                w /= sum;
+        for (double w : weights)
+            c.weights.push_back(static_cast<float>(sum != 0 ? w / sum : w));
     }
     return out;
 }
@@ -80,54 +84,62 @@ Image Image::resized(int width, int height, ResizeFilter filter) const
         return out;
     }
 
-    // Premultiplied source.
+    // Premultiplied source, in floats: the two passes are the whole cost.
     size_t sw = static_cast<size_t>(m_width), sh = static_cast<size_t>(m_height);
-    std::vector<double> src(sw * sh * 4);
+    std::vector<float> src(sw * sh * 4);
     for (size_t i = 0; i < sw * sh; ++i) {
-        double a = m_pixels[i * 4 + 3];
+        const float a = m_pixels[i * 4 + 3];
         for (size_t k = 0; k < 3; ++k)
-            src[i * 4 + k] = m_pixels[i * 4 + k] * a / 255.0;
+            src[i * 4 + k] = m_pixels[i * 4 + k] * a / 255.0f;
         src[i * 4 + 3] = a;
     }
 
-    auto clamp_index = [](int j, int n) { return static_cast<size_t>(std::clamp(j, 0, n - 1)); };
-
     // Horizontal pass: width x source height.
     size_t dw = static_cast<size_t>(width), dh = static_cast<size_t>(height);
-    std::vector<double> mid(dw * sh * 4, 0.0);
-    auto across = contributions(m_width, width, filter);
-    for (size_t y = 0; y < sh; ++y)
+    std::unique_ptr<float[]> mid(new float[dw * sh * 4]); // every value is written below
+    const auto across = contributions(m_width, width, filter);
+    for (size_t y = 0; y < sh; ++y) {
+        const float* row = &src[y * sw * 4];
         for (size_t x = 0; x < dw; ++x) {
             const Contribution& c = across[x];
-            double* d = &mid[(y * dw + x) * 4];
+            float v[4] = { 0, 0, 0, 0 };
             for (size_t k = 0; k < c.weights.size(); ++k) {
-                const double* s = &src[(y * sw + clamp_index(c.first + static_cast<int>(k), m_width)) * 4];
+                const float* s = row + c.sources[k] * 4;
+                const float w = c.weights[k];
                 for (size_t ch = 0; ch < 4; ++ch)
-                    d[ch] += s[ch] * c.weights[k];
+                    v[ch] += s[ch] * w;
             }
+            float* d = &mid[(y * dw + x) * 4];
+            for (size_t ch = 0; ch < 4; ++ch)
+                d[ch] = v[ch];
         }
+    }
 
     // Vertical pass, then back to straight alpha.
     Image out(width, height);
-    auto down = contributions(m_height, height, filter);
+    const auto down = contributions(m_height, height, filter);
+    std::vector<float> line(dw * 4);
     for (size_t y = 0; y < dh; ++y) {
         const Contribution& c = down[y];
-        for (size_t x = 0; x < dw; ++x) {
-            double v[4] = { 0, 0, 0, 0 };
-            for (size_t k = 0; k < c.weights.size(); ++k) {
-                const double* s = &mid[(clamp_index(c.first + static_cast<int>(k), m_height) * dw + x) * 4];
-                for (size_t ch = 0; ch < 4; ++ch)
-                    v[ch] += s[ch] * c.weights[k];
-            }
-            double a = std::clamp(v[3], 0.0, 255.0);
-            uint8_t* d = out.m_pixels.data() + out.index(static_cast<int>(x), static_cast<int>(y));
-            if (a <= 0) {
+        std::fill(line.begin(), line.end(), 0.0f);
+        for (size_t k = 0; k < c.weights.size(); ++k) {
+            const float* s = &mid[c.sources[k] * dw * 4];
+            const float w = c.weights[k];
+            for (size_t i = 0; i < dw * 4; ++i)
+                line[i] += s[i] * w;
+        }
+        uint8_t* d = out.m_pixels.data() + out.index(0, static_cast<int>(y));
+        for (size_t x = 0; x < dw; ++x, d += 4) {
+            const float* v = &line[x * 4];
+            if (!(v[3] > 0)) {
                 d[0] = d[1] = d[2] = d[3] = 0;
                 continue;
             }
+            const float a = std::min(v[3], 255.0f);
+            const float unpremultiply = 255.0f / a; // one division a pixel
             for (size_t ch = 0; ch < 3; ++ch)
-                d[ch] = static_cast<uint8_t>(std::lround(std::clamp(v[ch] * 255.0 / a, 0.0, 255.0)));
-            d[3] = static_cast<uint8_t>(std::lround(a));
+                d[ch] = static_cast<uint8_t>(std::max(std::min(v[ch] * unpremultiply, 255.0f), 0.0f) + 0.5f);
+            d[3] = static_cast<uint8_t>(a + 0.5f);
         }
     }
     return out;
