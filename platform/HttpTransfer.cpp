@@ -89,7 +89,13 @@ HttpTransfer::HttpTransfer(HttpJob job, const HttpSettings& settings)
         m_description = strf("%s %s", http_method_name(request->method), loggable_url(request->url).c_str());
     } else {
         m_download = &std::get<HttpDownload>(m_job);
-        m_timeout = m_download->timeout_seconds > 0 ? m_download->timeout_seconds : settings.download_timeout_seconds;
+        if (m_download->timeout_seconds > 0)
+            m_timeout = m_download->timeout_seconds;
+        else if (m_download->timeout_seconds < 0)
+            m_timeout = HttpDownload::NO_TIMEOUT;
+        else
+            m_timeout = settings.download_timeout_seconds;
+        m_stall = m_download->stall_seconds;
         m_description = strf("GET %s", loggable_url(m_download->url).c_str());
     }
 }
@@ -149,8 +155,21 @@ bool HttpTransfer::set_options()
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, milliseconds(m_timeout)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(m_timeout)) == CURLE_OK;
+    if (m_timeout >= 0) {
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, milliseconds(m_timeout)) == CURLE_OK;
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(m_timeout)) == CURLE_OK;
+    } else {
+        // No limit on the whole transfer; connecting still has one.
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, 0L) == CURLE_OK;
+        double connect = m_stall > 0 ? m_stall : m_settings.timeout_seconds;
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connect)) == CURLE_OK;
+    }
+    if (m_stall > 0) {
+        // Below one byte a second for the whole stall time ends the transfer.
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
+        long stall = std::max(1L, static_cast<long>(std::ceil(m_stall)));
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, stall) == CURLE_OK;
+    }
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
     // An extra CA file replaces curl's bundle file; the system's CA folder stays trusted.

@@ -55,7 +55,8 @@ private:
     std::unique_ptr<HttpDownloadFile> m_file;
     bool m_write_failed = false;
     uint64_t m_bytes = 0;
-    double m_timeout = 0;
+    double m_timeout = 0; // negative: no limit on the whole transfer
+    double m_stall = 0;
 };
 
 } // namespace tlw

@@ -17,6 +17,7 @@
 // extraction. Only once every entry is written are the files renamed into
 // place, so a failed extraction leaves the target's files as they were.
 // Logs a warning tagged [Zip] on refusal; names in log lines are escaped.
+// ZipExtraction does the same one entry at a time; extract() runs it whole.
 
 #include "platform/ZipArchive.h"
 #include "runtime/Result.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tlw {
 
@@ -50,6 +52,8 @@ public:
 
     // Why an entry would be refused, or nothing when it is safe.
     static std::optional<std::string> refusal(const ZipEntry& entry);
+    // The non-empty parts of a name between "/", without "." parts.
+    static std::vector<std::string> name_parts(const std::string& name);
 };
 
 } // namespace tlw
