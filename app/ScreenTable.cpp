@@ -1,6 +1,7 @@
 #include "app/ScreenTable.h"
 
 #include "app/PlaceholderScreen.h"
+#include "sensing/LiveTestScreen.h"
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
 
@@ -15,7 +16,8 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
         [start = std::move(start)](const LoadedImages&) { return std::make_unique<StartScreen>(start); });
 
     std::vector<std::string> keys(StartScreen::SCREEN_TABLE.begin(), StartScreen::SCREEN_TABLE.end());
-    keys.emplace_back(StartScreen::LIVE_TEST_KEY);
+    // Always registered: the start screen offers the key only with `dev_legacy`.
+    screens.add(std::string(StartScreen::LIVE_TEST_KEY), [](const LoadedImages&) { return std::make_unique<LiveTestScreen>(); });
     keys.emplace_back(StartScreen::SENSOR_WAIT_KEY);
     for (const std::string& key : keys) {
         screens.add(key, [key, &gs](const LoadedImages&) {
