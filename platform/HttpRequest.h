@@ -46,8 +46,8 @@ struct HttpDownload {
     // The whole download, real time; 0 takes the client's download default,
     // NO_TIMEOUT sets no limit on the whole transfer.
     double timeout_seconds = 0;
-    // With a stall limit, a transfer that receives no byte for this many
-    // seconds (whole seconds, at least 1) ends as TIMED_OUT; 0: none.
+    // A transfer that receives no byte for this many seconds (real time)
+    // ends as TIMED_OUT; 0: no stall limit.
     double stall_seconds = 0;
     static constexpr double NO_TIMEOUT = -1;
     // Called on the main thread, in the frame's task phase, whenever more of

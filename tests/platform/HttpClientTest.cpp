@@ -322,7 +322,9 @@ TEST(HttpClientDownload, WithoutAWholeTimeOutOnlyAStallEndsTheTransfer)
     auto ended = await_result(h, client.download(std::move(stalled)));
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->outcome, HttpOutcome::TIMED_OUT) << ended->error;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 10.0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 5.0);
     EXPECT_FALSE(fs::exists(folder / "stalled.bin"));
 }
 

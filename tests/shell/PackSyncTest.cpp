@@ -282,7 +282,8 @@ TEST(PackSync, AStalledDownloadEndsAtTheStallLimit)
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_EQ(f.message(), "boot/download_interrupted");
     EXPECT_TRUE(log.contains("[dl] core 下載失敗 result="));
-    EXPECT_LT(seconds, 8.0);
+    EXPECT_GE(seconds, 1.0); // at the stall limit, not before
+    EXPECT_LT(seconds, 5.0);
     EXPECT_FALSE(Files::exists(f.priv("dl_core.zip")));
 }
 
