@@ -2,6 +2,7 @@
 
 #include "app/PlaceholderScreen.h"
 #include "game/GameScreen.h"
+#include "sensing/LiveTestScreen.h"
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SensorWaitScreen.h"
@@ -17,8 +18,9 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
         [start = std::move(start)](const LoadedImages&) { return std::make_unique<StartScreen>(start); });
 
     std::vector<std::string> keys(StartScreen::SCREEN_TABLE.begin(), StartScreen::SCREEN_TABLE.end());
-    keys.emplace_back(StartScreen::LIVE_TEST_KEY);
     screens.add(GameScreen::KEY, [](const LoadedImages&) { return std::make_unique<GameScreen>(); });
+    // Always registered: the start screen offers the key only with `dev_legacy`.
+    screens.add(std::string(StartScreen::LIVE_TEST_KEY), [](const LoadedImages&) { return std::make_unique<LiveTestScreen>(); });
     for (const std::string& key : keys) {
         if (key == GameScreen::KEY)
             continue;

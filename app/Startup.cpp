@@ -8,6 +8,9 @@
 #include "runtime/Log.h"
 #include "lab/BenchMulti.h"
 #include "platform/AppFolders.h"
+#include "platform/DeviceInfo.h"
+#include "prescription/OpsBeacon.h"
+#include "shell/PackSync.h"
 #include "prescription/PrescriptionStore.h"
 #include "sensing/ActionTuning.h"
 #include "shell/Assets.h"
@@ -22,10 +25,19 @@
 
 namespace tlw {
 
-void add_shell_services(App& app, const std::vector<std::string>& args)
+SystemFacts SystemFacts::from_system()
+{
+    SystemFacts facts;
+    facts.android = DeviceInfo::os_name() == "Android";
+    facts.private_data = AppFolders::private_data();
+    facts.paths = PathsSetup::from_system();
+    return facts;
+}
+
+void add_shell_services(App& app, const std::vector<std::string>& args, const PathsSetup& paths)
 {
     // Paths first: UiSkin takes the UI art root from it when it starts.
-    app.add_service<Paths>();
+    app.add_service<Paths>(paths);
     app.add_service<UiSkin>(app);
     if (!app.service<GS>())
         app.add_service<GS>();
@@ -44,16 +56,29 @@ void add_shell_services(App& app, const std::vector<std::string>& args)
     app.add_service<Toolbar>(app);
 }
 
-void build_trillowen(App& app, const std::vector<std::string>& args)
+void build_trillowen(App& app, const std::vector<std::string>& args, const SystemFacts& facts)
 {
-    add_shell_services(app, args);
+    add_shell_services(app, args, facts.paths);
     GS& gs = *app.service<GS>();
     add_sensing_services(app, gs);
+
+    // The content-pack sync asks the operations beacon for its addresses.
+    PackSyncSetup sync_setup;
+    sync_setup.private_data = facts.private_data;
+    OpsBeacon* beacon = app.service<OpsBeacon>();
+    sync_setup.candidates = [beacon] { return beacon ? beacon->candidates() : std::vector<std::string> {}; };
+    sync_setup.remember_good = [beacon](const std::string& url) {
+        if (beacon)
+            beacon->remember_good(url);
+    };
+    auto& sync = app.add_service<PackSync>(app, std::move(sync_setup));
 
     // The first-screen rule asks the prescription store and the bench.
     StartSetup start = StartSetup::from_system(
         [] { return PrescriptionStore::prescription_only(); }, [] { return BenchMulti::plan_exists(); });
     start.arguments = args;
+    start.android = facts.android;
+    start.sync_packs = [&sync](DownloadScreen& screen) { return sync.sync_packs(screen); };
     auto& screens = app.add_service<ScreenRegistry>(app);
     register_screens(screens, gs, std::move(start));
     screens.open(StartScreen::KEY);

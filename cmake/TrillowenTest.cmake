@@ -13,7 +13,12 @@ set(TLW_TEST_ENV
 # add_trillowen_test(NAME SOURCES ... DEPS ...): one GoogleTest executable,
 # its tests discovered when ctest runs, with the sanitizer environment set.
 function(add_trillowen_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  # RESOURCE_LOCK: a ctest resource every test of the executable holds (a fixed port).
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  set(tlw_lock)
+  if(ARG_RESOURCE_LOCK)
+    set(tlw_lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE trillowen_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   # gtest_discover_tests cannot pass a list-valued ENVIRONMENT through to the
@@ -23,5 +28,5 @@ function(add_trillowen_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ${tlw_lock})
 endfunction()

@@ -43,7 +43,13 @@ struct HttpDownload {
     std::string url;
     std::string path; // the file written; replaced only when the whole body arrived
     HttpHeaders headers;
-    double timeout_seconds = 0; // the whole download, real time; 0 takes the client's download default
+    // The whole download, real time; 0 takes the client's download default,
+    // NO_TIMEOUT sets no limit on the whole transfer.
+    double timeout_seconds = 0;
+    // A transfer that receives no byte for this many seconds (real time)
+    // ends as TIMED_OUT; 0: no stall limit.
+    double stall_seconds = 0;
+    static constexpr double NO_TIMEOUT = -1;
     // Called on the main thread, in the frame's task phase, whenever more of
     // the body has arrived; total_bytes is 0 when the server did not say.
     std::function<void(uint64_t bytes_so_far, uint64_t total_bytes)> on_progress;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <chrono>
 
 namespace tlw {
 
@@ -89,7 +90,13 @@ HttpTransfer::HttpTransfer(HttpJob job, const HttpSettings& settings)
         m_description = strf("%s %s", http_method_name(request->method), loggable_url(request->url).c_str());
     } else {
         m_download = &std::get<HttpDownload>(m_job);
-        m_timeout = m_download->timeout_seconds > 0 ? m_download->timeout_seconds : settings.download_timeout_seconds;
+        if (m_download->timeout_seconds > 0)
+            m_timeout = m_download->timeout_seconds;
+        else if (m_download->timeout_seconds < 0)
+            m_timeout = HttpDownload::NO_TIMEOUT;
+        else
+            m_timeout = settings.download_timeout_seconds;
+        m_stall = m_download->stall_seconds;
         m_description = strf("GET %s", loggable_url(m_download->url).c_str());
     }
 }
@@ -149,8 +156,22 @@ bool HttpTransfer::set_options()
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, milliseconds(m_timeout)) == CURLE_OK;
-    ok = ok && curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(m_timeout)) == CURLE_OK;
+    if (m_timeout >= 0) {
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, milliseconds(m_timeout)) == CURLE_OK;
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(m_timeout)) == CURLE_OK;
+    } else {
+        // No limit on the whole transfer; connecting still has one.
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, 0L) == CURLE_OK;
+        double connect = m_stall > 0 ? m_stall : m_settings.timeout_seconds;
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(connect)) == CURLE_OK;
+    }
+    if (m_stall > 0) {
+        // curl calls this at least once a second, also while no byte comes.
+        m_last_byte_at = std::chrono::steady_clock::now();
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::on_progress) == CURLE_OK;
+        ok = ok && curl_easy_setopt(m_easy, CURLOPT_XFERINFODATA, this) == CURLE_OK;
+    }
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
     // An extra CA file replaces curl's bundle file; the system's CA folder stays trusted.
@@ -183,7 +204,18 @@ size_t HttpTransfer::on_write(char* data, size_t size, size_t count, void* self)
         transfer->m_body.append(data, bytes);
     }
     transfer->m_bytes += bytes;
+    transfer->m_last_byte_at = std::chrono::steady_clock::now();
     return bytes;
+}
+
+int HttpTransfer::on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    auto silent = std::chrono::steady_clock::now() - transfer->m_last_byte_at;
+    if (silent < std::chrono::duration<double>(transfer->m_stall))
+        return 0;
+    transfer->m_stalled = true;
+    return 1; // curl ends the transfer with CURLE_ABORTED_BY_CALLBACK
 }
 
 uint64_t HttpTransfer::total_bytes() const
@@ -232,6 +264,11 @@ HttpResult HttpTransfer::failure(CURLcode code) const
     if (code == CURLE_WRITE_ERROR && m_write_failed) {
         result.outcome = HttpOutcome::FILE_FAILED;
         result.error = strf("cannot write %s", m_file ? m_file->temporary_path().c_str() : "the download");
+        return result;
+    }
+    if (code == CURLE_ABORTED_BY_CALLBACK && m_stalled) {
+        result.outcome = HttpOutcome::TIMED_OUT;
+        result.error = strf("no byte arrived for %.0f s", m_stall);
         return result;
     }
     result.outcome = outcome_of(code);

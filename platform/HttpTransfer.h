@@ -9,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ public:
 
 private:
     static size_t on_write(char* data, size_t size, size_t count, void* self);
+    // Ends a transfer that has received no byte for its stall limit.
+    static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     bool set_options();
     HttpResult failure(CURLcode code) const;
 
@@ -55,7 +58,10 @@ private:
     std::unique_ptr<HttpDownloadFile> m_file;
     bool m_write_failed = false;
     uint64_t m_bytes = 0;
-    double m_timeout = 0;
+    double m_timeout = 0; // negative: no limit on the whole transfer
+    double m_stall = 0; // seconds without a byte that end a download; 0: no limit
+    std::chrono::steady_clock::time_point m_last_byte_at;
+    bool m_stalled = false;
 };
 
 } // namespace tlw

@@ -1,22 +1,15 @@
 #include "platform/ZipExtractor.h"
 
-#include "platform/Files.h"
+#include "platform/ZipExtraction.h"
 #include "runtime/Log.h"
 
-#include <algorithm>
 #include <cctype>
-#include <set>
-#include <system_error>
-#include <vector>
 
 namespace tlw {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The non-empty parts of a name between "/", without "." parts.
-std::vector<std::string> name_parts(const std::string& name)
+std::vector<std::string> ZipExtractor::name_parts(const std::string& name)
 {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -31,38 +24,6 @@ std::vector<std::string> name_parts(const std::string& name)
     }
     return parts;
 }
-
-bool is_inside(const fs::path& path, const fs::path& folder)
-{
-    auto mismatch = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return mismatch.first == folder.end();
-}
-
-// Makes the folders of `parts` below `root` one by one, refusing any that is
-// a link; the folders it made are added to `made`.
-Result<fs::path> make_inside(
-    const fs::path& root, const std::vector<std::string>& parts, size_t count, std::vector<fs::path>& made)
-{
-    fs::path at = root;
-    for (size_t i = 0; i < count; ++i) {
-        at /= parts[i];
-        std::error_code ec;
-        auto status = fs::symlink_status(at, ec);
-        if (fs::is_symlink(status))
-            return make_error("a link lies in the way: " + at.string());
-        if (!fs::exists(status)) {
-            fs::create_directory(at, ec);
-            if (ec)
-                return make_error("cannot make folder " + at.string() + ": " + ec.message());
-            made.push_back(at);
-        } else if (!fs::is_directory(status)) {
-            return make_error("not a folder: " + at.string());
-        }
-    }
-    return at;
-}
-
-} // namespace
 
 std::optional<std::string> ZipExtractor::refusal(const ZipEntry& entry)
 {
@@ -90,168 +51,15 @@ std::optional<std::string> ZipExtractor::refusal(const ZipEntry& entry)
     return std::nullopt;
 }
 
-namespace {
-
-// Why the archive as a whole would be refused: a name given twice, a file
-// where another entry needs a folder, sizes beyond the limit, a ratio no
-// honest entry has. Nothing when it may be written.
-std::optional<std::string> archive_refusal(const std::vector<ZipEntry>& entries, std::uint64_t max_total, double max_ratio)
-{
-    std::set<std::string> files;
-    std::set<std::string> folders;
-    std::uint64_t total = 0;
-    for (const ZipEntry& entry : entries) {
-        auto parts = name_parts(entry.name);
-        std::string path;
-        size_t folder_parts = entry.is_folder ? parts.size() : parts.size() - 1;
-        for (size_t i = 0; i < folder_parts; ++i) {
-            path += (i ? "/" : "") + parts[i];
-            folders.insert(path);
-        }
-        if (entry.is_folder)
-            continue;
-        std::string file = path + (path.empty() ? "" : "/") + parts.back();
-        if (!files.insert(file).second)
-            return "the name \"" + log_safe(file) + "\" is given twice";
-        if (entry.size > max_total || total + entry.size > max_total)
-            return "the entries declare " + std::to_string(total + entry.size) + " bytes or more, beyond the limit of "
-                + std::to_string(max_total);
-        total += entry.size;
-        if (entry.size >= ZipExtractor::RATIO_FLOOR_BYTES
-            && static_cast<double>(entry.size) > max_ratio * static_cast<double>(std::max<std::uint64_t>(entry.compressed_size, 1)))
-            return "the entry \"" + log_safe(entry.name) + "\" would inflate " + std::to_string(entry.size) + " bytes from "
-                + std::to_string(entry.compressed_size);
-    }
-    for (const std::string& file : files)
-        if (folders.count(file))
-            return "\"" + log_safe(file) + "\" is both a file and a folder";
-    return std::nullopt;
-}
-
-struct Written {
-    fs::path temporary;
-    fs::path destination;
-};
-
-void remove_all(const std::vector<Written>& written)
-{
-    std::error_code ec;
-    for (const Written& w : written)
-        fs::remove(w.temporary, ec);
-}
-
-// Removes the folders this extraction made, deepest first, each only while
-// it is empty: what was there before stays.
-void remove_made(const std::vector<fs::path>& made)
-{
-    std::error_code ec;
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        if (fs::is_empty(*it, ec))
-            fs::remove(*it, ec);
-}
-
-} // namespace
-
 Result<size_t> ZipExtractor::extract(const ZipArchive& archive, const fs::path& target, const ZipLimits& limits)
 {
-    for (auto& entry : archive.entries()) {
-        if (auto reason = refusal(entry)) {
-            Log::warn("[Zip] refused the entry \"%s\": %s; nothing extracted", log_safe(entry.name).c_str(),
-                reason->c_str());
-            return make_error("refused the entry \"" + log_safe(entry.name) + "\": " + *reason);
-        }
-    }
-    std::uint64_t max_total = 0;
-    if (limits.max_total_bytes) {
-        max_total = *limits.max_total_bytes;
-    } else {
-        // The target may not exist yet: its nearest existing folder tells.
-        std::error_code absolute_error;
-        fs::path existing = fs::absolute(target, absolute_error);
-        while (!Files::exists(existing) && existing.has_parent_path() && existing.parent_path() != existing)
-            existing = existing.parent_path();
-        auto free = Files::free_space(existing);
-        if (!free)
-            return make_error(free.error());
-        max_total = free.value() > FREE_SPACE_MARGIN ? free.value() - FREE_SPACE_MARGIN : 0;
-    }
-    if (auto reason = archive_refusal(archive.entries(), max_total, limits.max_ratio)) {
-        Log::warn("[Zip] refused the archive for %s: %s; nothing extracted", log_safe(target.string()).c_str(),
-            reason->c_str());
-        return make_error("refused the archive: " + *reason);
-    }
-    // The folders made on the way, removed again when the extraction fails.
-    std::vector<fs::path> made;
-    if (!Files::exists(target)) {
-        std::error_code absolute_error;
-        for (fs::path at = fs::absolute(target, absolute_error); !at.empty() && !Files::exists(at);
-             at = at.parent_path()) {
-            made.insert(made.begin(), at);
-            if (at.parent_path() == at)
-                break;
-        }
-    }
-    if (auto folders = Files::make_folders(target); !folders) {
-        remove_made(made);
-        return make_error(folders.error());
-    }
-    std::error_code ec;
-    fs::path root = fs::canonical(target, ec);
-    if (ec) {
-        remove_made(made);
-        return make_error("cannot resolve " + target.string() + ": " + ec.message());
-    }
-
-    // Every entry goes to a temporary file first; they are renamed into
-    // place only once all are whole.
-    std::vector<Written> written;
-    auto fail = [&](const std::string& reason) -> Result<size_t> {
-        remove_all(written);
-        remove_made(made);
-        Log::warn("[Zip] %s; nothing extracted", reason.c_str());
-        return make_error(reason);
-    };
-    const auto& entries = archive.entries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const ZipEntry& entry = entries[i];
-        auto parts = name_parts(entry.name);
-        size_t folders = entry.is_folder ? parts.size() : parts.size() - 1;
-        auto folder = make_inside(root, parts, folders, made);
-        if (!folder)
-            return fail(folder.error());
-        fs::path real_folder = fs::canonical(folder.value(), ec);
-        if (ec || !is_inside(real_folder, root))
-            return fail("the entry \"" + log_safe(entry.name) + "\" would leave " + root.string());
-        if (entry.is_folder)
-            continue;
-
-        fs::path destination = real_folder / parts.back();
-        if (fs::is_directory(fs::symlink_status(destination, ec)))
-            return fail("a folder lies in the way: " + log_safe(destination.string()));
-        auto temporary = Files::write_temporary(destination, [&](const Files::ChunkWriter& write) -> Result<void> {
-            auto read = archive.read_chunks(i, entry.size, [&](std::string_view chunk) -> Result<void> {
-                if (!write(chunk))
-                    return make_error("cannot write " + destination.string());
-                return {};
-            });
-            if (!read)
-                return make_error(log_safe(read.error()));
-            return {};
-        });
-        if (!temporary)
-            return fail(temporary.error());
-        written.push_back({ temporary.value(), destination });
-    }
-    // Renaming over the destination replaces a link there rather than
-    // writing through it.
-    for (size_t i = 0; i < written.size(); ++i) {
-        if (auto moved = Files::rename(written[i].temporary, written[i].destination); !moved) {
-            remove_all(std::vector<Written>(written.begin() + static_cast<long>(i), written.end()));
-            written.clear();
-            return fail(moved.error());
-        }
-    }
-    return written.size();
+    auto extraction = ZipExtraction::open(archive, target, limits);
+    if (!extraction)
+        return make_error(extraction.error());
+    while (!extraction.value()->finished())
+        if (auto stepped = extraction.value()->step(); !stepped)
+            return make_error(stepped.error());
+    return extraction.value()->files_written();
 }
 
 Result<size_t> ZipExtractor::extract(const fs::path& archive_path, const fs::path& target, const ZipLimits& limits)

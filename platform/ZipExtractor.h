@@ -18,6 +18,7 @@
 // place, so a failed extraction leaves the target's files as they were; the
 // folders it made on the way (the target's own among them) are removed again.
 // Logs a warning tagged [Zip] on refusal; names in log lines are escaped.
+// ZipExtraction does the same one entry at a time; extract() runs it whole.
 
 #include "platform/ZipArchive.h"
 #include "runtime/Result.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tlw {
 
@@ -51,6 +53,8 @@ public:
 
     // Why an entry would be refused, or nothing when it is safe.
     static std::optional<std::string> refusal(const ZipEntry& entry);
+    // The non-empty parts of a name between "/", without "." parts.
+    static std::vector<std::string> name_parts(const std::string& name);
 };
 
 } // namespace tlw

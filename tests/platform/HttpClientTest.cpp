@@ -297,6 +297,37 @@ TEST_F(HttpClientTest, FailedDownloadLeavesNoPartialFileAndKeepsTheOldOne)
     EXPECT_EQ(missing->outcome, HttpOutcome::FILE_FAILED);
 }
 
+TEST(HttpClientDownload, WithoutAWholeTimeOutOnlyAStallEndsTheTransfer)
+{
+    AppHarness h;
+    HttpTestServer server;
+    HttpSettings settings;
+    settings.download_timeout_seconds = 0.5; // what a download would get by default
+    HttpClient client(h.app(), settings);
+    TempDir folder;
+    std::string body = pattern_bytes(8 * 1000);
+    server.reply_in_chunks("/slow", body, 1000, 0.2); // about 1.6 s, never silent for long
+    server.reply_in_chunks("/stalls", body, 1000, 20.0);
+
+    HttpDownload slow = make_download(server.url("/slow"), folder / "slow.bin", HttpDownload::NO_TIMEOUT);
+    slow.stall_seconds = 1;
+    auto done = await_result(h, client.download(std::move(slow)));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ok()) << done->error;
+    EXPECT_EQ(read_file(folder / "slow.bin"), body);
+
+    HttpDownload stalled = make_download(server.url("/stalls"), folder / "stalled.bin", HttpDownload::NO_TIMEOUT);
+    stalled.stall_seconds = 1;
+    auto began = std::chrono::steady_clock::now();
+    auto ended = await_result(h, client.download(std::move(stalled)));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->outcome, HttpOutcome::TIMED_OUT) << ended->error;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_FALSE(fs::exists(folder / "stalled.bin"));
+}
+
 TEST_F(HttpClientTest, CancelledDownloadRemovesItsTemporaryFile)
 {
     TempDir folder;

@@ -1,7 +1,7 @@
 #include "platform/ZipArchive.h"
 
 #include "platform/Files.h"
-#include "tests/platform/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

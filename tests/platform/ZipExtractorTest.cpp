@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "runtime/Log.h"
-#include "tests/platform/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

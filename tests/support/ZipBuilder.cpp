@@ -1,4 +1,4 @@
-#include "tests/platform/ZipBuilder.h"
+#include "tests/support/ZipBuilder.h"
 
 #include <zip.h>
 #include <zlib.h>
