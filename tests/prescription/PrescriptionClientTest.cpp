@@ -1,6 +1,7 @@
 #include "prescription/PrescriptionClient.h"
 
 #include "platform/JsonFile.h"
+#include "prescription/PrescriptionSchedule.h"
 #include "prescription/PrescriptionStore.h"
 #include "tests/prescription/ClientRig.h"
 
@@ -295,4 +296,57 @@ TEST(PrescriptionClient, AFreedClientNeverResumesItsCaller)
     pump_for(rig.h, 1.5);
     EXPECT_FALSE(resumed);
     EXPECT_EQ(rig.screen.running_tasks(), 1u) << "the caller waits for good, until its own node goes";
+}
+
+TEST(PrescriptionClient, RoadFromLoginToTheBookedGame)
+{
+    ClientRig rig;
+    auto& client = rig.client();
+    const Clock clock = Clock::fixed(1'785'400'000, 480); // 2026-07-30 16:26 in Taipei
+
+    auto login = rig.run(client.login_user("p001", "pw1"));
+    ASSERT_TRUE(login && login->ok) << (login ? login->error : "no answer");
+    LoginCredential cred;
+    cred.role = "user";
+    cred.account = "p001";
+    cred.password = "pw1";
+    cred.user_key = login->data.value("key", "");
+    cred.user_name = login->data.value("realName", "");
+    ASSERT_TRUE(PrescriptionStore::save_credentials(cred, PrescriptionStore::DEFAULT_DAYS, clock));
+
+    auto fetched = rig.run(client.fetch_prescription(PrescriptionStore::load_credentials(clock)));
+    ASSERT_TRUE(fetched && fetched->ok);
+    PrescriptionRecord prescription = PrescriptionData::parse_prescription(fetched->data);
+    ASSERT_EQ(prescription.settings.size(), 3u);
+    const std::string owner = "user:" + cred.account;
+    PrescriptionStore::cache_prescription(prescription, owner);
+    ASSERT_EQ(PrescriptionStore::load_cached_prescription(owner), prescription);
+
+    const LocalDateTime now = clock.local();
+    const DateRecord today { now.year, now.month, now.day, 0, 0, 0 };
+    const auto next = PrescriptionSchedule::find_next(prescription.settings, today);
+    ASSERT_EQ(next, (PrescriptionSchedule::Result { PrescriptionSchedule::Status::NEWDAY, 0 }));
+    SettingRecord& setting = prescription.settings[size_t(next.next)];
+    EXPECT_EQ(setting.key, "S1");
+
+    PrescriptionSchedule::mark_executed(setting, today);
+    const std::string date_text = PrescriptionData::format_date(setting.exe_date);
+    EXPECT_EQ(date_text, "20260730-000000");
+    PrescriptionStore::ledger_mark(setting.key, date_text);
+    PrescriptionStore::cache_prescription(prescription, owner);
+    EXPECT_TRUE(rig.run(client.update_setting(setting.key, date_text))->ok);
+    EXPECT_EQ(rig.cloud.prescription_of("UK1")["settingList"][0]["exeDate"], date_text);
+    EXPECT_EQ(PrescriptionSchedule::find_next(PrescriptionStore::load_cached_prescription(owner).settings, today).next, 1);
+
+    const json activity = { { "key", "ACT-S1-1" }, { "displayName", setting.content_key }, { "score", 0 },
+        { "duration", setting.training_life_time }, { "jointId", setting.target_joints }, { "productType", 1000 },
+        { "uploadStatus", 0 }, { "note", "" }, { "calories", 0.0 }, { "startTime", "2026-07-30T16:20:00+08:00" },
+        { "userKey", cred.user_key }, { "settingKey", setting.key } };
+    auto sent = rig.run(client.create_activity(activity));
+    ASSERT_TRUE(sent && sent->ok) << (sent ? sent->error : "no answer");
+    const auto stored = rig.cloud.created_activities();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], activity);
+    for (const auto& [key, value] : stored[0].items())
+        EXPECT_NE(key.front(), '_') << key;
 }

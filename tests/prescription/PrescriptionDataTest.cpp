@@ -1,8 +1,13 @@
 #include "prescription/PrescriptionData.h"
 
+#include "platform/Environment.h"
+#include "platform/JsonFile.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
+#include <map>
 
 using namespace tlw;
 using nlohmann::json;
@@ -125,4 +130,31 @@ TEST(PrescriptionData, PrescriptionKeepsListOrderAndSkipsWhatIsNoSetting)
         const PrescriptionRecord empty = PrescriptionData::parse_prescription(json::parse(text));
         EXPECT_TRUE(empty.is_empty()) << text;
     }
+}
+
+TEST(PrescriptionData, TheDemoPrescriptionIsTwoDaysOfTheDemoGames)
+{
+    const std::filesystem::path source = Environment::get("TLW_SOURCE_DIR");
+    const json manifest = JsonFile::read(source / "content" / "Setting" / "_trillowen.json", json::object());
+    std::map<std::string, std::string> actions;
+    for (const auto& topic : manifest.value("Topics", json::array()))
+        actions[topic.value("Id", "")] = topic.value("Action", "");
+    ASSERT_FALSE(actions.empty());
+
+    const json demo = JsonFile::read(source / "data" / "demo_prescription.json", json::object());
+    const PrescriptionRecord p = PrescriptionData::parse_prescription(demo);
+    ASSERT_FALSE(p.key.empty());
+    std::map<int, int> per_day;
+    bool leg_game = false;
+    for (const auto& s : p.settings) {
+        ASSERT_TRUE(actions.count(s.content_key)) << s.content_key << " is no game of the demo content";
+        ++per_day[s.training_date_index];
+        const std::string& action = actions[s.content_key];
+        leg_game = leg_game || action == "Squat" || action == "Stepping" || action == "SquatUp";
+        EXPECT_TRUE(s.exe_date.is_empty()) << s.key;
+    }
+    ASSERT_EQ(per_day.size(), 2u);
+    for (const auto& [day, count] : per_day)
+        EXPECT_TRUE(count == 2 || count == 3) << "day " << day << ": " << count;
+    EXPECT_TRUE(leg_game);
 }
