@@ -128,7 +128,7 @@ CallResult PrescriptionClient::read_reply(const HttpResult& reply)
 Task<CallResult> PrescriptionClient::post(std::string path, json body, Token token)
 {
     const LifetimeObserver alive = m_alive.observe();
-    if (!m_http)
+    if (!m_http || !body.is_object())
         co_return make_result(false, nullptr, "request error " + outcome_number(HttpOutcome::BAD_REQUEST));
     body["token"] = token == Token::READ ? m_read_token : m_write_token;
     auto request = HttpRequest::post_json(m_base_url + "/" + path, body).with_timeout(timeout_sec);

@@ -99,6 +99,10 @@ TEST(PrescriptionClient, CreateOperationsTakeTheirOwnKeyBackAsSuccess)
     EXPECT_TRUE(user->ok) << "bare success with a line break";
     ASSERT_EQ(rig.cloud.created_users().size(), 1u);
     EXPECT_EQ(rig.cloud.created_users()[0], json({ { "key", "NU-1" }, { "realName", "guest" } }));
+    auto not_a_record = rig.run(client.create_user(json::array({ "NU-2" })));
+    EXPECT_FALSE(not_a_record->ok);
+    EXPECT_EQ(not_a_record->error.rfind("request error ", 0), 0u) << "nothing is sent, nothing is thrown";
+    EXPECT_EQ(rig.cloud.created_users().size(), 1u);
 }
 
 TEST(PrescriptionClient, UploadsNeedTwoHundredAndSuccess)
@@ -136,6 +140,8 @@ TEST(PrescriptionClient, UploadsNeedTwoHundredAndSuccess)
     ASSERT_FALSE(puts.empty());
     EXPECT_EQ(puts[0].header("Content-Type"), "application/octet-stream");
     EXPECT_EQ(puts[0].raw_body.find("TOKEN"), std::string::npos);
+    for (const auto& [name, value] : puts[0].headers)
+        EXPECT_EQ(value.find("TOKEN"), std::string::npos) << name;
 }
 
 TEST(PrescriptionClient, ReadAndWriteTokensGoWhereTheyBelongInCompactSortedBodies)

@@ -227,7 +227,8 @@ void HttpTestServer::add_route(Route route)
         record(request);
         handler(request, response);
     };
-    register_route(route);
+    if (m_listening)
+        register_route(route); // else when it listens again
     m_routes.push_back(std::move(route));
 }
 
