@@ -336,7 +336,7 @@ void CloudStandIn::answer_json(const std::string& route, const CloudRequest& req
     case CreateReply::KEY_JSON: return reply_json(response, key);
     case CreateReply::KEY_BARE: return reply_text(response, key);
     case CreateReply::SUCCESS_JSON: return reply_json(response, "success");
-    case CreateReply::SUCCESS_BARE: return reply_text(response, "success\n");
+    case CreateReply::SUCCESS_BARE: return reply_text(response, "success");
     }
 }
 

@@ -60,7 +60,7 @@ enum class CreateReply {
     KEY_JSON, // "\"<key>\""
     KEY_BARE, // <key>
     SUCCESS_JSON, // "\"success\""
-    SUCCESS_BARE, // success\n
+    SUCCESS_BARE, // success (no line break; create_new_userinfo sends one)
 };
 
 class CloudStandIn {
