@@ -147,7 +147,7 @@ Result<void> EncryptedFile::write(const std::filesystem::path& path, std::string
         Log::warn("[EncryptedFile] cannot write %s: %s", path.string().c_str(), sealed.error().c_str());
         return make_error(sealed.error());
     }
-    return Files::write_text(path, sealed.value());
+    return Files::write_text(path, sealed.value(), FileMode::OWNER_ONLY);
 }
 
 std::optional<std::string> EncryptedFile::read(const std::filesystem::path& path, std::string_view pass_phrase)

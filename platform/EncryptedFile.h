@@ -4,8 +4,8 @@
 // write; the header (format, scrypt parameters, salt, nonce) is authenticated
 // with the contents. A wrong pass phrase, a damaged or a truncated file all
 // read as no file, with a warning tagged [EncryptedFile]; a missing file reads
-// as no file quietly. Writes replace the file atomically. The pass phrase is
-// never logged. Each read or write costs one key derivation (about 32 MiB and
+// as no file quietly. Writes replace the file atomically and owner-only, its
+// temporary file included. The pass phrase is never logged. Each read or write costs one key derivation (about 32 MiB and
 // a few tens of milliseconds): for small secrets, not for bulk data.
 //
 // Layout: "TLWE", version 1, KDF 1 (scrypt), log2 N, r, p, 16-byte salt,

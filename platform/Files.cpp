@@ -69,20 +69,20 @@ Result<std::vector<std::uint8_t>> Files::read_bytes(const Path& path)
     return read_whole<std::vector<std::uint8_t>>(path);
 }
 
-Result<void> Files::write_text(const Path& path, std::string_view text)
+Result<void> Files::write_text(const Path& path, std::string_view text, FileMode mode)
 {
-    return files_os::replace_file(path, text.data(), text.size());
+    return files_os::replace_file(path, text.data(), text.size(), mode);
 }
 
-Result<void> Files::write_bytes(const Path& path, std::span<const std::uint8_t> bytes)
+Result<void> Files::write_bytes(const Path& path, std::span<const std::uint8_t> bytes, FileMode mode)
 {
-    return files_os::replace_file(path, bytes.data(), bytes.size());
+    return files_os::replace_file(path, bytes.data(), bytes.size(), mode);
 }
 
 Result<Files::Path> Files::write_temporary(
-    const Path& path, const std::function<Result<void>(const ChunkWriter&)>& produce)
+    const Path& path, const std::function<Result<void>(const ChunkWriter&)>& produce, FileMode mode)
 {
-    return files_os::write_temporary(path, produce);
+    return files_os::write_temporary(path, produce, mode);
 }
 
 Result<void> Files::make_folders(const Path& path)

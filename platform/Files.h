@@ -18,6 +18,15 @@
 
 namespace tlw {
 
+// Who may read a file that a write replaces: KEEP gives a new file the usual
+// permissions and a replaced one its old permissions; OWNER_ONLY makes it,
+// and its temporary file from the start, readable and writable by the owner
+// alone (for files holding secrets).
+enum class FileMode {
+    KEEP,
+    OWNER_ONLY,
+};
+
 struct FileEntry {
     std::string name;
     bool is_folder = false;
@@ -35,8 +44,8 @@ public:
     static Result<std::vector<std::uint8_t>> read_bytes(const Path& path);
 
     // Atomic replace; the folder must exist.
-    static Result<void> write_text(const Path& path, std::string_view text);
-    static Result<void> write_bytes(const Path& path, std::span<const std::uint8_t> bytes);
+    static Result<void> write_text(const Path& path, std::string_view text, FileMode mode = FileMode::KEEP);
+    static Result<void> write_bytes(const Path& path, std::span<const std::uint8_t> bytes, FileMode mode = FileMode::KEEP);
 
     // A file written in chunks, for bytes too large to hold at once: fills a
     // fresh temporary file beside `path` through `produce` (each chunk goes
@@ -44,7 +53,8 @@ public:
     // flushes it and returns its name. The caller renames it over `path`
     // (rename) or removes it; on failure nothing is left behind.
     using ChunkWriter = std::function<bool(std::string_view chunk)>;
-    static Result<Path> write_temporary(const Path& path, const std::function<Result<void>(const ChunkWriter&)>& produce);
+    static Result<Path> write_temporary(const Path& path, const std::function<Result<void>(const ChunkWriter&)>& produce,
+        FileMode mode = FileMode::KEEP);
 
     // Makes the folder and every missing folder above it; an existing folder is fine.
     static Result<void> make_folders(const Path& path);

@@ -9,6 +9,10 @@
 #include <functional>
 #include <string_view>
 
+namespace tlw {
+enum class FileMode;
+}
+
 namespace tlw::files_os {
 
 // Writes `size` bytes to a fresh temporary file beside `path`, flushes it to
@@ -16,7 +20,9 @@ namespace tlw::files_os {
 // temporary file is removed and `path` is untouched.
 // Temporary files left by a writer that was killed are removed by the next
 // successful replace of the same file, once their process is gone.
-Result<void> replace_file(const std::filesystem::path& path, const void* data, std::size_t size);
+// With FileMode::OWNER_ONLY the temporary file is made readable and writable
+// by the owner alone before a byte goes in, so the renamed file is too.
+Result<void> replace_file(const std::filesystem::path& path, const void* data, std::size_t size, FileMode mode);
 
 // Hands the bytes of a file to a writer, a chunk at a time; false: the disk refused.
 using ChunkWriter = std::function<bool(std::string_view chunk)>;
@@ -24,8 +30,8 @@ using ChunkWriter = std::function<bool(std::string_view chunk)>;
 // its own), fills it through `produce`, flushes it to the disk and returns its
 // name; the caller renames it into place or removes it. On failure nothing is
 // left behind.
-Result<std::filesystem::path> write_temporary(
-    const std::filesystem::path& path, const std::function<Result<void>(const ChunkWriter&)>& produce);
+Result<std::filesystem::path> write_temporary(const std::filesystem::path& path,
+    const std::function<Result<void>(const ChunkWriter&)>& produce, FileMode mode);
 
 // Deletes `path` and, when it is a real folder, everything below it, without
 // ever following a symbolic link (links are unlinked themselves).

@@ -4,6 +4,8 @@
 
 #include "platform/FilesOs.h"
 
+#include "platform/Files.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -154,7 +156,7 @@ Result<void> empty_folder(int folder_fd, const fs::path& shown, int depth)
 } // namespace
 
 Result<fs::path> write_temporary(
-    const fs::path& path, const std::function<Result<void>(const ChunkWriter&)>& produce)
+    const fs::path& path, const std::function<Result<void>(const ChunkWriter&)>& produce, FileMode mode)
 {
     fs::path folder = path.parent_path();
     if (folder.empty())
@@ -162,11 +164,12 @@ Result<fs::path> write_temporary(
     if (path.filename().empty())
         return make_error("not a file name: " + path.string());
 
+    const bool owner_only = mode == FileMode::OWNER_ONLY;
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = folder / (temp_prefix(path) + temp_suffix());
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return errno_error("cannot write", path, errno);
     }
@@ -174,8 +177,16 @@ Result<fs::path> write_temporary(
         return errno_error("cannot write", path, EEXIST);
     // A replaced file keeps its permissions (a private file stays private).
     struct stat old_info {};
-    if (::stat(path.c_str(), &old_info) == 0)
+    if (owner_only) {
+        if (::fchmod(fd, 0600) != 0) {
+            const int err = errno;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return errno_error("cannot protect", path, err);
+        }
+    } else if (::stat(path.c_str(), &old_info) == 0) {
         ::fchmod(fd, old_info.st_mode & 07777);
+    }
 
     int write_error = 0;
     auto fail = [&](const char* what, int err) -> Result<fs::path> {
@@ -206,13 +217,13 @@ Result<fs::path> write_temporary(
     return temp;
 }
 
-Result<void> replace_file(const fs::path& path, const void* data, std::size_t size)
+Result<void> replace_file(const fs::path& path, const void* data, std::size_t size, FileMode mode)
 {
     auto temp = write_temporary(path, [&](const ChunkWriter& write) -> Result<void> {
         if (!write(std::string_view(static_cast<const char*>(data), size)))
             return make_error("cannot write " + path.string());
         return {};
-    });
+    }, mode);
     if (!temp)
         return make_error(temp.error());
     if (::rename(temp->c_str(), path.c_str()) != 0) {

@@ -108,7 +108,10 @@ IniFile IniFile::load(const std::filesystem::path& path)
     return parse(text.value());
 }
 
-Result<void> IniFile::save(const std::filesystem::path& path) const { return Files::write_text(path, to_text()); }
+Result<void> IniFile::save(const std::filesystem::path& path, FileMode mode) const
+{
+    return Files::write_text(path, to_text(), mode);
+}
 
 std::string IniFile::to_text() const
 {

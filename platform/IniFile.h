@@ -11,6 +11,7 @@
 // key, or a value of the wrong kind, gives the caller's default. Duplicate
 // keys: the last one counts (and is the one a set changes).
 
+#include "platform/Files.h"
 #include "runtime/Result.h"
 
 #include <cstdint>
@@ -29,8 +30,8 @@ public:
     // The file's contents; empty when it is missing, and when it cannot be read
     // (with a warning tagged [Ini]).
     static IniFile load(const std::filesystem::path& path);
-    // Atomic replace.
-    Result<void> save(const std::filesystem::path& path) const;
+    // Atomic replace; OWNER_ONLY for a file that holds secrets.
+    Result<void> save(const std::filesystem::path& path, FileMode mode = FileMode::KEEP) const;
     std::string to_text() const;
 
     bool has_section(std::string_view section) const;

@@ -44,7 +44,7 @@ void OpsBeacon::remember_good(const std::string& url)
         return;
     if (!config.set_text("ops", "last_good", url))
         return;
-    if (auto saved = config.save(path); !saved)
+    if (auto saved = config.save(path, FileMode::OWNER_ONLY); !saved)
         Log::warn("[OpsBeacon] cannot store the good address in %s: %s", path.string().c_str(), saved.error().c_str());
 }
 

@@ -1,20 +1,114 @@
 #pragma once
 // PrescriptionStore: the device-side memory of prescription mode, static
-// operations over small files in the app's private data folder. Every
-// accessor reads "rehab.cfg" afresh; nothing is kept between calls.
+// operations over small files in the app's private data folder (one file
+// behind each group below). Every operation reads or rewrites its file whole
+// when it is called and keeps nothing in memory, so a change on disk is seen
+// by the next call. A missing or malformed file reads as empty (or as the
+// defaults); a failed write leaves the old file as it was, with a warning.
+// The operations that read the time take a clock, the real one by default.
+//
+// Files: rehab.cfg (configuration, INI), rehab_auth.dat (the saved login,
+// encrypted), prescription_cache.json, exec_ledger.json,
+// pending_settings.json, recent_users.json. rehab.cfg (it holds the cloud
+// tokens) and the saved login are written owner-only.
 
+#include "platform/Clock.h"
+#include "prescription/LoginCredential.h"
+#include "prescription/PrescriptionData.h"
+
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace tlw {
 
+// A setting's execution date that the cloud has not accepted yet.
+struct PendingSetting {
+    std::string key;
+    std::string exe_date; // "YYYYMMDD-hhmmss", or "00010101-000000" for a cleared one
+    bool operator==(const PendingSetting&) const = default;
+};
+
+// A patient a therapist picked lately.
+struct RecentPatient {
+    std::string key;
+    std::string name;
+    std::int64_t ts = 0; // Unix seconds of the last pick
+    bool operator==(const RecentPatient&) const = default;
+};
+
 class PrescriptionStore {
 public:
+    // Days a saved login stays valid.
+    static constexpr int DEFAULT_DAYS = 30;
+    // Patients remembered per therapist.
+    static constexpr size_t RECENT_KEEP = 12;
+    // The saved login's pass-phrase prefix when [login] auth_prefix is not set.
+    static constexpr const char* DEFAULT_AUTH_PREFIX = "TlwRehabAuth1";
+
+    // Setting key -> date text of its last execution on this device.
+    using Ledger = std::map<std::string, std::string>;
+
+    // Configuration, rehab.cfg, read afresh on every call.
     // <private data>/rehab.cfg
     static std::filesystem::path config_path();
+    // [cloud] url, token and write_token; empty by default (a deployment sets them).
+    static std::string server_url();
+    static std::string read_token();
+    static std::string write_token();
+    // [cloud] demo: the cloud client answers locally.
+    static bool demo();
+    // [login] role, "user" by default; save_login_role keeps every other line of the file.
+    static std::string load_login_role();
+    static void save_login_role(const std::string& role);
+    // [login] auth_prefix: the saved login's pass-phrase prefix; read only.
+    static std::string auth_prefix();
     // [mode] prescription_only; without the file or key, true exactly on Android.
     static bool prescription_only();
+    static void set_prescription_only(bool only);
     // [sensor] max_players clamped to 1..3; 1 without the file or key.
     static int max_players();
+
+    // Saved login, rehab_auth.dat, sealed with auth_prefix() and the device's id.
+    // Saves a copy that expires `days` from now; false when it cannot be written.
+    static bool save_credentials(const LoginCredential& cred, int days = DEFAULT_DAYS, const Clock& clock = Clock::system());
+    // The saved credential, or an empty one when there is none, it does not
+    // open (another device, another prefix, tampered: the file stays) or has
+    // no account. An expired one is deleted.
+    static LoginCredential load_credentials(const Clock& clock = Clock::system());
+    static void clear_credentials();
+
+    // Prescription cache, prescription_cache.json: one record and its owner
+    // ("user:<account>" or "manager:<patient key>"); caching replaces it.
+    static void cache_prescription(const PrescriptionRecord& record, const std::string& owner);
+    // The cached record, or the empty one when the cache is another owner's.
+    static PrescriptionRecord load_cached_prescription(const std::string& owner);
+
+    // Execution ledger, exec_ledger.json: what this device executed; it wins
+    // over the cloud's dates.
+    static Ledger ledger_load();
+    static void ledger_mark(const std::string& setting_key, const std::string& date_text);
+    // Keeps only the entries of `valid_keys`; the file is rewritten in any case.
+    static void ledger_prune(const std::vector<std::string>& valid_keys);
+
+    // Setting update queue, pending_settings.json, oldest first, one per key.
+    // The last update of a setting wins and goes to the end.
+    static void queue_setting_update(const std::string& setting_key, const std::string& date_text);
+    static std::vector<PendingSetting> load_pending_settings();
+    static void remove_pending_setting(const std::string& setting_key);
+
+    // Recent patients, recent_users.json, newest first, per therapist account.
+    static std::vector<RecentPatient> recent_users(const std::string& account);
+    static void recent_touch(const std::string& account, const std::string& patient_key, const std::string& name,
+        const Clock& clock = Clock::system());
+
+    // Deletes the saved login, the prescription cache, the activity queue, the
+    // ledger, the setting updates and the recent patients, and the folders
+    // faces/ and results/. Keeps rehab.cfg, the skeleton queue and recordings,
+    // the upload errors, the alive and usage files and the cardio day.
+    static void wipe_local_data();
 };
 
 } // namespace tlw

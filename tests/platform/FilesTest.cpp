@@ -65,6 +65,37 @@ TEST(Files, ReplaceLeavesNoTemporaryFileAndKeepsPermissions)
     EXPECT_EQ(entries[0].name, "secret");
 }
 
+TEST(Files, OwnerOnlyWritesArePrivateFromTheTemporaryFileOn)
+{
+    TempDir dir;
+    const mode_t old_mask = ::umask(0);
+    ASSERT_TRUE(Files::write_text(dir / "open", "v1"));
+    ASSERT_TRUE(Files::write_text(dir / "open", "v2", FileMode::OWNER_ONLY)); // a readable file turns private
+    ASSERT_TRUE(Files::write_text(dir / "new", "v1", FileMode::OWNER_ONLY));
+    mode_t temporary_mode = 0;
+    auto temporary = Files::write_temporary(dir / "chunked", [&](const Files::ChunkWriter& write) -> Result<void> {
+        for (auto& entry : fs::directory_iterator(dir.path())) {
+            struct stat info {};
+            if (entry.path().filename().string().starts_with(".chunked.tmp-") && ::stat(entry.path().c_str(), &info) == 0)
+                temporary_mode = info.st_mode & 0777;
+        }
+        (void)write("secret");
+        return {};
+    }, FileMode::OWNER_ONLY);
+    ::umask(old_mask);
+    ASSERT_TRUE(temporary) << temporary.error();
+    EXPECT_EQ(temporary_mode, 0600u) << "the temporary file is private before a byte goes in";
+    for (const char* name : { "open", "new" }) {
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+    ASSERT_TRUE(Files::write_text(dir / "open", "v3")); // a later plain write keeps it private
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "open").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 // The rename at the end fails (a folder holds the name): the temporary file
 // written before it goes, and the folder stays as it was.
 TEST(Files, AFailedReplaceRemovesItsTemporaryFile)

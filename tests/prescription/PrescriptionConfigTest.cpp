@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 using namespace tlw;
 using namespace tlw::test;
 
@@ -92,6 +94,9 @@ TEST(OpsBeacon, RememberGoodKeepsEverythingElseAndLeavesAnEqualValueUntouched)
     OpsBeacon beacon(rig.folder / "missing.json");
     beacon.remember_good("https://b.example");
     const std::string written = rig.read_config();
+    struct stat info {};
+    ASSERT_EQ(::stat((rig.folder / "private" / "rehab.cfg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the file holds the cloud tokens";
     EXPECT_NE(written.find("; device settings"), std::string::npos);
     EXPECT_NE(written.find("prescription_only=true"), std::string::npos);
     EXPECT_NE(written.find("extra=1"), std::string::npos);

@@ -103,19 +103,7 @@ HttpTestServer::HttpTestServer(HttpTestServerOptions options)
     if (!m_server->is_valid())
         throw std::runtime_error("the test server could not be set up");
 
-    // One request a connection and short socket time-outs, so that stopping
-    // never waits on an idle or half-read connection.
-    m_server->set_keep_alive_max_count(1);
-    m_server->set_read_timeout(2, 0);
-    m_server->set_write_timeout(2, 0);
-
-    m_port = m_server->bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
-        throw std::runtime_error("the test server found no free port");
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!m_server->is_running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    listen_on(0);
 
     // A port held without listening: connections to it are refused.
     m_refused_socket = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -128,6 +116,57 @@ HttpTestServer::HttpTestServer(HttpTestServerOptions options)
         throw std::runtime_error("the test server could not hold a refusing port");
     m_refused_port = ntohs(address.sin_port);
 }
+
+void HttpTestServer::listen_on(int port)
+{
+    // One request a connection and short socket time-outs, so that stopping
+    // never waits on an idle or half-read connection.
+    m_server->set_keep_alive_max_count(1);
+    m_server->set_read_timeout(2, 0);
+    m_server->set_write_timeout(2, 0);
+
+    if (port == 0) {
+        m_port = m_server->bind_to_any_port("127.0.0.1");
+        if (m_port <= 0)
+            throw std::runtime_error("the test server found no free port");
+    } else {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_server->bind_to_port("127.0.0.1", port)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("the test server could not listen on its port again");
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_server->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_listening = true;
+}
+
+void HttpTestServer::stop_listening()
+{
+    if (m_tls)
+        throw std::logic_error("the test server's outage is for plain HTTP");
+    if (!m_listening)
+        return;
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server = std::make_unique<httplib::Server>();
+    m_listening = false;
+}
+
+void HttpTestServer::resume_listening()
+{
+    if (m_listening)
+        return;
+    for (const auto& route : m_routes)
+        register_route(route);
+    listen_on(m_port);
+}
+
+bool HttpTestServer::is_listening() const { return m_listening; }
 
 HttpTestServer::~HttpTestServer()
 {
@@ -154,27 +193,53 @@ std::string HttpTestServer::refused_url(std::string_view path) const
     return "http://127.0.0.1:" + std::to_string(m_refused_port) + std::string(path);
 }
 
-void HttpTestServer::route(const std::string& method, const std::string& path, Handler handler)
+namespace {
+
+// cpp-httplib matches a pattern as a regular expression; ours are exact paths.
+std::string escaped(const std::string& path)
 {
-    // cpp-httplib matches a pattern as a regular expression; ours are exact paths.
     std::string pattern;
     for (char c : path) {
         if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
             pattern += '\\';
         pattern += c;
     }
-    auto logged = [this, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+    return pattern;
+}
+
+} // namespace
+
+void HttpTestServer::route(const std::string& method, const std::string& path, Handler handler)
+{
+    add_route({ method, escaped(path), std::move(handler) });
+}
+
+void HttpTestServer::route_prefix(const std::string& method, const std::string& prefix, Handler handler)
+{
+    add_route({ method, escaped(prefix) + "(.*)", std::move(handler) });
+}
+
+void HttpTestServer::add_route(Route route)
+{
+    if (route.method != "GET" && route.method != "POST" && route.method != "PUT")
+        throw std::invalid_argument("the test server has no method " + route.method);
+    route.handler = [this, handler = std::move(route.handler)](const httplib::Request& request, httplib::Response& response) {
         record(request);
         handler(request, response);
     };
-    if (method == "GET")
-        m_server->Get(pattern, logged);
-    else if (method == "POST")
-        m_server->Post(pattern, logged);
-    else if (method == "PUT")
-        m_server->Put(pattern, logged);
+    if (m_listening)
+        register_route(route); // else when it listens again
+    m_routes.push_back(std::move(route));
+}
+
+void HttpTestServer::register_route(const Route& route)
+{
+    if (route.method == "GET")
+        m_server->Get(route.pattern, route.handler);
+    else if (route.method == "POST")
+        m_server->Post(route.pattern, route.handler);
     else
-        throw std::invalid_argument("the test server has no method " + method);
+        m_server->Put(route.pattern, route.handler);
 }
 
 void HttpTestServer::reply(const std::string& method, const std::string& path, int status, std::string body,

@@ -56,6 +56,8 @@ public:
 
     // Routes: an exact path for "GET", "POST" or "PUT".
     void route(const std::string& method, const std::string& path, Handler handler);
+    // Every path that begins with `prefix` (the rest as request.matches[1]).
+    void route_prefix(const std::string& method, const std::string& prefix, Handler handler);
     void reply(const std::string& method, const std::string& path, int status, std::string body,
         std::string content_type = "text/plain");
     // Replies after `seconds` of real time (or when the server stops).
@@ -67,11 +69,28 @@ public:
     // Declares the whole body's length, sends its first `sent_bytes` and closes the connection.
     void half_close(const std::string& path, std::string body, size_t sent_bytes);
 
+    // An outage (plain HTTP only): the listener closes, so connections to the
+    // port are refused, until resume_listening() opens it again on the same
+    // port with the same routes. Replies under way are finished first. Not
+    // from inside a handler.
+    void stop_listening();
+    void resume_listening();
+    bool is_listening() const;
+
     // Every request that reached a route, in arrival order.
     std::vector<TestRequest> requests() const;
     size_t request_count() const;
 
 private:
+    struct Route {
+        std::string method;
+        std::string pattern;
+        Handler handler;
+    };
+
+    void add_route(Route route);
+    void register_route(const Route& route);
+    void listen_on(int port);
     void record(const httplib::Request& request);
     // Sleeps up to `seconds`, or less when the server stops; false when it stopped.
     bool pause(double seconds);
@@ -80,6 +99,8 @@ private:
     std::string m_certificate_file;
     bool m_tls = false;
     std::unique_ptr<httplib::Server> m_server;
+    std::vector<Route> m_routes;
+    bool m_listening = false;
     std::thread m_thread;
     int m_port = 0;
     int m_refused_socket = -1;
