@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 namespace tlw {
@@ -40,6 +41,13 @@ Result<Image> Image::from_surface(SDL_Surface* surface)
 }
 
 namespace {
+
+// A suffix no other write shares: 64 fresh random bits.
+std::string unique_suffix()
+{
+    std::random_device random;
+    return strf("%08x%08x", unsigned(random()), unsigned(random()));
+}
 
 constexpr uint8_t PNG_SIGNATURE[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
 
@@ -110,7 +118,9 @@ Result<void> Image::save(const std::string& path, bool jpeg, int quality) const
         32, pitch(), SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return make_error(strf("%s: no surface: %s", path.c_str(), SDL_GetError()));
-    std::string temporary = path + ".tmp";
+    // A name of this write's own: two processes saving one path at once
+    // (two runs' screenshots) must not rename each other's file away.
+    std::string temporary = path + "." + unique_suffix() + ".tmp";
     int rc = jpeg ? IMG_SaveJPG(surface, temporary.c_str(), quality) : IMG_SavePNG(surface, temporary.c_str());
     SDL_FreeSurface(surface);
     std::error_code ec;
@@ -120,8 +130,9 @@ Result<void> Image::save(const std::string& path, bool jpeg, int quality) const
     }
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
+        const std::string reason = ec.message();
         std::filesystem::remove(temporary, ec);
-        return make_error(strf("%s could not be replaced: %s", path.c_str(), ec.message().c_str()));
+        return make_error(strf("%s could not be replaced: %s", path.c_str(), reason.c_str()));
     }
     return {};
 }

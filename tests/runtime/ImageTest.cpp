@@ -281,6 +281,31 @@ TEST(Image, BadInputGivesErrorsNotCrashes)
     EXPECT_FALSE(numbered(2, 2).save_png((dir / "no" / "such" / "folder.png").string()).ok());
 }
 
+TEST(Image, ASaveWritesThroughATemporaryNameOfItsOwn)
+{
+    TempDir dir;
+    const std::string path = (dir / "shot.png").string();
+    // Another writer's temporary file under the plain ".tmp" name (here a
+    // folder, which no write can replace) does not stop this save.
+    std::filesystem::create_directories(path + ".tmp");
+    ASSERT_TRUE(numbered(3, 2).save_png(path).ok());
+    ASSERT_TRUE(numbered(3, 2).save_png(path).ok());
+    auto loaded = Image::load(path);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_EQ(loaded->width(), 3);
+    size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left += entry.path().filename() != "shot.png" && entry.path().filename() != "shot.png.tmp";
+    EXPECT_EQ(left, 0u) << "a temporary file was left behind";
+
+    // A destination that cannot be replaced says why, not "Success".
+    const std::string blocked = (dir / "blocked.png").string();
+    std::filesystem::create_directories(std::filesystem::path(blocked) / "inside");
+    auto failed = numbered(2, 2).save_png(blocked);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().find("Success"), std::string::npos) << failed.error();
+}
+
 TEST(Image, ABadScanlineFilterIsAnErrorAndPrintsNothing)
 {
     TempDir dir;
