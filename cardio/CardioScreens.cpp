@@ -116,8 +116,14 @@ void CardioScreens::answer(const std::string& value)
 
 void CardioScreens::clear_built()
 {
-    for (const auto& child : children())
-        child->free_later();
+    if (is_in_tree()) {
+        for (const auto& child : children())
+            child->free_later();
+    } else {
+        // Out of the tree nothing is freed at a frame's end: let go at once.
+        while (!children().empty())
+            remove_child(*children().back());
+    }
     m_band = nullptr;
     m_strip = nullptr;
     m_ring = nullptr;
@@ -252,8 +258,11 @@ Task<std::vector<int>> CardioScreens::run_screening(std::vector<PlanRow> plan)
         band.say_key("cardio/screen_q" + std::to_string(q), buttons,
             CardioText::tr(app(), "cardio/q_tag", { std::to_string(q) }));
         const bool alive = co_await wait_latch(-1, TEST_ANSWER_SEC, "no");
-        if (!alive || !self)
+        if (!alive || !self) {
+            if (self)
+                clear_built();
             co_return answers;
+        }
         answers[size_t(q - 1)] = m_latch.value == "yes" ? 1 : 0;
     }
     clear_built();
@@ -311,8 +320,11 @@ Task<std::string> CardioScreens::run_ready(ReadyInfo info)
     }
     while (true) {
         const bool alive = co_await wait_latch(-1, -1, "");
-        if (!alive || !self)
+        if (!alive || !self) {
+            if (self)
+                clear_built();
             co_return "go";
+        }
         if (m_latch.value != "more_rest")
             break;
         clear_latch();
@@ -370,15 +382,21 @@ Task<FeelingAnswer> CardioScreens::run_feel(std::string game_id)
     add_band();
 
     std::string reply = co_await ask_feeling("cardio/feel_q1");
-    if (!self || !self->is_in_tree())
+    if (!self || !self->is_in_tree()) {
+        if (self)
+            clear_built();
         co_return result;
+    }
     if (reply == "hand") {
         result.feel = Feeling::TIRED;
         result.by_hand = true;
     } else if (reply.empty()) {
         reply = co_await ask_feeling("cardio/feel_q2");
-        if (!self || !self->is_in_tree())
+        if (!self || !self->is_in_tree()) {
+            if (self)
+                clear_built();
             co_return result;
+        }
         if (reply == "hand") {
             result.feel = Feeling::EASY;
             result.by_hand = true;
@@ -409,9 +427,10 @@ Task<FeelingAnswer> CardioScreens::run_feel(std::string game_id)
         if (!test_mode())
             co_await wait_spoken(m_band->last_text);
     }
-    if (!self)
-        co_return result;
-    clear_built();
+    if (self)
+        clear_built();
+    if (!self || !self->is_in_tree())
+        co_return FeelingAnswer {};
     co_return result;
 }
 
@@ -434,10 +453,9 @@ Task<void> CardioScreens::run_stop(std::string reason)
     big.pressed.connect(lifetime(), [this] { answer("ok"); });
     add_label({ 560, 580, 800, 50 }, CardioText::tr(app(), note), 32, cardio_palette::LABEL_BROWN).set_name("note");
     add_band().say_key(spoken);
-    const bool alive = co_await wait_latch(-1, TEST_STEP_SEC, "ok");
-    if (!alive || !self)
-        co_return;
-    clear_built();
+    co_await wait_latch(-1, TEST_STEP_SEC, "ok");
+    if (self)
+        clear_built();
 }
 
 Task<void> CardioScreens::run_summary(SummaryInfo info)
@@ -476,10 +494,9 @@ Task<void> CardioScreens::run_summary(SummaryInfo info)
     RudBand& band = add_band();
     band.pressed.connect(lifetime(), [this](const std::string& id) { answer(id); });
     band.say_key(info.rud_key, { { "done", CardioText::tr(app(), "cardio/btn_done"), 230 } });
-    const bool alive = co_await wait_latch(-1, TEST_STEP_SEC, "done");
-    if (!alive || !self)
-        co_return;
-    clear_built();
+    co_await wait_latch(-1, TEST_STEP_SEC, "done");
+    if (self)
+        clear_built();
 }
 
 } // namespace tlw

@@ -60,7 +60,7 @@ struct AppConfig {
     int height = 1080;
     bool fullscreen = false;
     double fixed_delta = 0; // seconds per frame; 0 measures real time
-    Clock* clock = nullptr; // not owned; the system clock when null
+    FrameClock* clock = nullptr; // not owned; the system clock when null
     bool vsync = true;
     int max_fps = 60; // pacing of run() where vsync does not pace
 };
@@ -195,7 +195,7 @@ private:
     Lifetime m_lifetime;
     AppConfig m_config;
     SystemClock m_system_clock;
-    Clock* m_clock = nullptr;
+    FrameClock* m_clock = nullptr;
     DisplayMode m_mode = DisplayMode::AUTO;
     bool m_sdl_video = false;
     SDL_Window* m_window = nullptr;

@@ -1,18 +1,19 @@
 #pragma once
-// Clock: where the frame loop reads the time, in seconds since an arbitrary
-// start. The system clock is steady; tests inject a ManualClock and advance it.
+// FrameClock: where the frame loop reads the time, in seconds since an
+// arbitrary start. The system clock is steady; tests inject a ManualClock and
+// advance it. (The wall clock of stores and screens is platform/Clock.h.)
 
 #include <chrono>
 
 namespace tlw {
 
-class Clock {
+class FrameClock {
 public:
-    virtual ~Clock() = default;
+    virtual ~FrameClock() = default;
     virtual double now_seconds() const = 0;
 };
 
-class SystemClock final : public Clock {
+class SystemClock final : public FrameClock {
 public:
     double now_seconds() const override
     {
@@ -21,7 +22,7 @@ public:
     }
 };
 
-class ManualClock final : public Clock {
+class ManualClock final : public FrameClock {
 public:
     explicit ManualClock(double start = 0.0)
         : m_now(start)
