@@ -7,6 +7,8 @@
 #include "common/Sensor.h"
 #include "runtime/App.h"
 #include "runtime/Canvas.h"
+#include "runtime/Image.h"
+#include "runtime/Texture.h"
 #include "sensing/SensorHost.h"
 #include "sensing/SkeletonView.h"
 
@@ -25,7 +27,6 @@ constexpr Color LINE_BROWN = rgbf(0.47, 0.31, 0.12, 0.7);
 constexpr Color LINE_WORD = rgbf(0.47, 0.31, 0.12);
 constexpr Color OUTLINE = rgbf(0.47, 0.35, 0.2, 0.6);
 constexpr Color BEIGE = rgbf(0.902, 0.847, 0.753);
-constexpr int DISC_SEGMENTS = 24;
 
 // The silhouette template: centred on x 100 with the soles at y 378.
 enum Point { HEAD, NECK, SL, SR, EL, ER, WL, WR, MID, HL, HR, KL, KR, AL, AR, POINT_COUNT };
@@ -232,25 +233,77 @@ void FramingView::on_update(double dt)
         place_badge();
 }
 
-void FramingView::build_silhouette()
+Image FramingView::paint_silhouette(Vec2& origin) const
 {
-    m_geometry_dirty = false;
-    ++m_builds;
     const float k = silhouette_scale();
     std::array<Vec2, POINT_COUNT> at {};
     for (size_t i = 0; i < at.size(); ++i)
         at[i] = { m_centre_x + (TEMPLATE[i].x - 100) * k, m_foot_y - (378 - TEMPLATE[i].y) * k };
-    auto pass = [&](Mesh& mesh, float line, float disc, float head) {
-        mesh.clear();
-        for (const auto& segment : SEGMENTS) {
-            const Vec2 ends[2] = { at[size_t(segment[0])], at[size_t(segment[1])] };
-            tessellate_polyline(ends, line * k, false, mesh);
+    // Every segment is a capsule (its end discs are the points' discs, of the
+    // same radius), and the head a larger disc: each pass is the union of
+    // 15 capsules and one disc, measured as a distance from its edge.
+    const float reach = 50 * k + 2;
+    float x0 = at[0].x, y0 = at[0].y, x1 = x0, y1 = y0;
+    for (const Vec2& p : at) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    const int left = int(std::floor(x0 - reach)), top = int(std::floor(y0 - reach));
+    const int w = std::max(1, int(std::ceil(x1 + reach)) - left);
+    const int h = std::max(1, int(std::ceil(y1 + reach)) - top);
+    origin = { float(left), float(top) };
+    std::vector<float> outline(size_t(w) * size_t(h), 1e9f);
+    std::vector<float> fill(outline.size(), 1e9f);
+    auto stamp = [&](Vec2 a, Vec2 b, float outline_r, float fill_r) {
+        const int sx0 = std::max(0, int(std::min(a.x, b.x) - outline_r - 2) - left);
+        const int sx1 = std::min(w - 1, int(std::max(a.x, b.x) + outline_r + 2) - left);
+        const int sy0 = std::max(0, int(std::min(a.y, b.y) - outline_r - 2) - top);
+        const int sy1 = std::min(h - 1, int(std::max(a.y, b.y) + outline_r + 2) - top);
+        const Vec2 ab = b - a;
+        const float len2 = ab.x * ab.x + ab.y * ab.y;
+        for (int y = sy0; y <= sy1; ++y) {
+            for (int x = sx0; x <= sx1; ++x) {
+                const Vec2 p { float(left + x) + 0.5f, float(top + y) + 0.5f };
+                const Vec2 ap = p - a;
+                const float t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+                const Vec2 d = ap - ab * t;
+                const float dist = std::sqrt(d.x * d.x + d.y * d.y);
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                outline[i] = std::min(outline[i], dist - outline_r);
+                fill[i] = std::min(fill[i], dist - fill_r);
+            }
         }
-        for (size_t i = 0; i < at.size(); ++i)
-            tessellate_disc(at[i], (i == HEAD ? head : disc) * k, DISC_SEGMENTS, mesh);
     };
-    pass(m_outline, 62, 31, 50);
-    pass(m_fill, 52, 26, 46);
+    for (const auto& segment : SEGMENTS)
+        stamp(at[size_t(segment[0])], at[size_t(segment[1])], 31 * k, 26 * k);
+    stamp(at[HEAD], at[HEAD], 50 * k, 46 * k);
+    Image image(w, h, { 0, 0, 0, 0 });
+    const float outline_alpha = OUTLINE.a / 255.0f;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            const float f = std::clamp(0.5f - fill[i], 0.0f, 1.0f);
+            const float o = std::clamp(0.5f - outline[i], 0.0f, 1.0f) * outline_alpha * (1 - f);
+            const float a = f + o;
+            if (a <= 0)
+                continue;
+            auto mix = [&](uint8_t fill_c, uint8_t outline_c) { return uint8_t(std::lround((fill_c * f + outline_c * o) / a)); };
+            image.set_pixel(x, y,
+                { mix(BEIGE.r, OUTLINE.r), mix(BEIGE.g, OUTLINE.g), mix(BEIGE.b, OUTLINE.b), uint8_t(std::lround(a * 255)) });
+        }
+    }
+    return image;
+}
+
+void FramingView::build_silhouette(Canvas& canvas)
+{
+    m_geometry_dirty = false;
+    ++m_builds;
+    Vec2 origin;
+    const Image picture = paint_silhouette(origin);
+    auto texture = Texture::from_image(canvas, picture);
+    m_silhouette = texture ? *texture : nullptr;
+    m_silhouette_rect = { origin.x, origin.y, float(picture.width()), float(picture.height()) };
     m_dashes.clear();
     const float y = m_foot_y + 6;
     for (float x = 420; x < 1500; x += 36) {
@@ -272,7 +325,7 @@ void FramingView::on_draw(Canvas& canvas)
     if (m_mode != Mode::SHADOW)
         return;
     if (m_geometry_dirty)
-        build_silhouette();
+        build_silhouette(canvas);
     canvas.fill_mesh(m_dashes, LINE_BROWN);
     if (canvas.fonts()) {
         TextStyle style = resolved_theme().text_style();
@@ -280,8 +333,8 @@ void FramingView::on_draw(Canvas& canvas)
         // The baseline at y - 16: the word's box ends a little below it.
         canvas.draw_text("\u7dda", Vec2 { 1470, m_foot_y + 6 - 16 - 30 }, style, LINE_WORD);
     }
-    canvas.fill_mesh(m_outline, OUTLINE);
-    canvas.fill_mesh(m_fill, BEIGE);
+    if (m_silhouette)
+        canvas.draw_texture(*m_silhouette, m_silhouette_rect);
 }
 
 } // namespace tlw

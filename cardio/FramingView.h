@@ -12,8 +12,10 @@
 // fed full-canvas mirrored points), the check badge. The pointer passes.
 //
 // Per frame (held by the whole-app pause): one framing record, 25 points of
-// the primary slot. The silhouette and the ground line are tessellated only
-// when the target geometry changes and drawn from those meshes otherwise.
+// the primary slot. The silhouette is painted into one anti-aliased picture
+// (outline and fill composited) and the ground line tessellated only when
+// the target geometry changes; every other frame draws the picture and the
+// dashes as they are.
 
 #include "runtime/Control.h"
 #include "runtime/Signal.h"
@@ -21,12 +23,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tlw {
 
+class Image;
 class SkeletonView;
+class Texture;
 struct ActionEvent;
 
 class FramingView : public Control {
@@ -85,7 +90,9 @@ protected:
 private:
     void take_record(const nlohmann::json& record);
     void read_points();
-    void build_silhouette();
+    void build_silhouette(Canvas& canvas);
+    // The silhouette's two passes composited into a picture; `origin` is its top-left on the canvas.
+    Image paint_silhouette(Vec2& origin) const;
     void place_badge();
     void on_action(const ActionEvent& event);
 
@@ -107,8 +114,8 @@ private:
     float m_height = 486;
     bool m_geometry_dirty = true;
     int m_builds = 0;
-    Mesh m_outline;
-    Mesh m_fill;
+    std::shared_ptr<Texture> m_silhouette;
+    Rect m_silhouette_rect;
     Mesh m_dashes;
 
     SkeletonView* m_figure = nullptr;
