@@ -56,6 +56,38 @@ std::string text_or(const json& record, const char* key, const char* fallback)
 
 bool about(double a, double b) { return std::fabs(a - b) <= 1e-6; }
 
+// A target value of the record, kept within a range that no arithmetic of
+// the drawing can overflow (far outside the picture either way).
+double target_value(const json& record, const char* key, double fallback)
+{
+    return std::clamp(number_or(record, key, fallback), -100.0, 100.0);
+}
+
+// A sequence number as an integer; a value beyond the integers reads as 0.
+long long sequence_of(const json& record)
+{
+    if (!record.is_object() || !record.contains("prompt_seq"))
+        return 0;
+    const json& v = record["prompt_seq"];
+    if (v.is_number_integer())
+        return v.get<long long>();
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        return std::isfinite(d) && std::fabs(d) < 9e18 ? static_cast<long long>(d) : 0;
+    }
+    return 0;
+}
+
+// A canvas coordinate as a pixel index within [lo, hi].
+int pixel_in(float v, int lo, int hi)
+{
+    if (!(v > float(lo)))
+        return lo;
+    if (!(v < float(hi)))
+        return hi;
+    return int(v);
+}
+
 // The check badge: a white tick on an orange disc with a soft dark shadow.
 class CheckBadge : public Control {
 public:
@@ -165,12 +197,12 @@ void FramingView::place_badge()
 void FramingView::take_record(const json& record)
 {
     const bool first = m_framing.empty();
-    const double cx = number_or(record, "target_cx", 0.5);
-    const double foot = number_or(record, "target_foot_y", 0.1);
-    const double height = number_or(record, "target_height", 0.72);
-    if (first || !about(cx, number_or(m_framing, "target_cx", 0.5))
-        || !about(foot, number_or(m_framing, "target_foot_y", 0.1))
-        || !about(height, number_or(m_framing, "target_height", 0.72))) {
+    const double cx = target_value(record, "target_cx", 0.5);
+    const double foot = target_value(record, "target_foot_y", 0.1);
+    const double height = target_value(record, "target_height", 0.72);
+    if (first || !about(cx, target_value(m_framing, "target_cx", 0.5))
+        || !about(foot, target_value(m_framing, "target_foot_y", 0.1))
+        || !about(height, target_value(m_framing, "target_height", 0.72))) {
         m_centre_x = VIEW_BOX.x + float(cx) * VIEW_BOX.w;
         m_foot_y = VIEW_BOX.y + (1 - float(foot)) * VIEW_BOX.h;
         m_height = float(height) * VIEW_BOX.h;
@@ -186,7 +218,7 @@ void FramingView::take_record(const json& record)
             m_right_glow = zone == "right";
         }
     }
-    const long long seq = static_cast<long long>(number_or(record, "prompt_seq", 0));
+    const long long seq = sequence_of(record);
     if (!m_seen_seq) {
         m_seen_seq = true;
         m_last_seq = seq;
@@ -248,17 +280,19 @@ Image FramingView::paint_silhouette(Vec2& origin) const
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
-    const int left = int(std::floor(x0 - reach)), top = int(std::floor(y0 - reach));
-    const int w = std::max(1, int(std::ceil(x1 + reach)) - left);
-    const int h = std::max(1, int(std::ceil(y1 + reach)) - top);
+    // Only the part on the canvas is painted.
+    const int left = pixel_in(std::floor(x0 - reach), 0, App::DESIGN_WIDTH - 1);
+    const int top = pixel_in(std::floor(y0 - reach), 0, App::DESIGN_HEIGHT - 1);
+    const int w = std::max(1, pixel_in(std::ceil(x1 + reach), 0, App::DESIGN_WIDTH) - left);
+    const int h = std::max(1, pixel_in(std::ceil(y1 + reach), 0, App::DESIGN_HEIGHT) - top);
     origin = { float(left), float(top) };
     std::vector<float> outline(size_t(w) * size_t(h), 1e9f);
     std::vector<float> fill(outline.size(), 1e9f);
     auto stamp = [&](Vec2 a, Vec2 b, float outline_r, float fill_r) {
-        const int sx0 = std::max(0, int(std::min(a.x, b.x) - outline_r - 2) - left);
-        const int sx1 = std::min(w - 1, int(std::max(a.x, b.x) + outline_r + 2) - left);
-        const int sy0 = std::max(0, int(std::min(a.y, b.y) - outline_r - 2) - top);
-        const int sy1 = std::min(h - 1, int(std::max(a.y, b.y) + outline_r + 2) - top);
+        const int sx0 = pixel_in(std::min(a.x, b.x) - outline_r - 2 - float(left), 0, w - 1);
+        const int sx1 = pixel_in(std::max(a.x, b.x) + outline_r + 2 - float(left), 0, w - 1);
+        const int sy0 = pixel_in(std::min(a.y, b.y) - outline_r - 2 - float(top), 0, h - 1);
+        const int sy1 = pixel_in(std::max(a.y, b.y) + outline_r + 2 - float(top), 0, h - 1);
         const Vec2 ab = b - a;
         const float len2 = ab.x * ab.x + ab.y * ab.y;
         for (int y = sy0; y <= sy1; ++y) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tlw;
 using namespace tlw::test;
 
@@ -233,4 +235,25 @@ TEST(FramingView, ARaiseWithNobodyInSightIsAtTheViewBoxCentre)
     rig.h.step();
     EXPECT_TRUE(rig.view->check_badge().is_visible());
     EXPECT_EQ(rig.view->check_badge().position(), before) << "the badge stays where it last stood";
+}
+
+TEST(FramingView, AHostileRecordNeitherCrashesNorOverflows)
+{
+    const json records[] = {
+        { { "target_cx", 1e300 }, { "target_foot_y", -1e300 }, { "target_height", 1e300 }, { "zone_name", "ok" },
+            { "prompt_seq", 1e300 } },
+        { { "target_cx", "left" }, { "target_foot_y", nullptr }, { "target_height", json::array() },
+            { "zone_name", 7 }, { "prompt_name", json::object() }, { "prompt_seq", "x" } },
+        { { "target_cx", -3.0 }, { "target_foot_y", 4.0 }, { "target_height", 0.0 }, { "prompt_seq", -9e18 } },
+    };
+    ViewRig rig;
+    for (const json& r : records) {
+        SCOPED_TRACE(r.dump());
+        rig.show(r, 2);
+        EXPECT_TRUE(std::isfinite(rig.view->target_centre_x()));
+        EXPECT_TRUE(std::isfinite(rig.view->target_foot_y()));
+        EXPECT_TRUE(std::isfinite(rig.view->target_height()));
+    }
+    EXPECT_EQ(rig.view->zone(), "none") << "a zone that is not a text reads as none";
+    EXPECT_EQ(rig.view->silhouette_builds(), 3);
 }
