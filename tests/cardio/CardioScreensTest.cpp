@@ -265,6 +265,50 @@ TEST(CardioScreens, MoreRestExtendsTheCountdownAndSickEndsIt)
     EXPECT_EQ(*run->result, "sick");
 }
 
+TEST(CardioScreens, TheReadyStepOfALegsGameCoachesByTheCoresPrompts)
+{
+    ScreensRig rig(false);
+    auto record = [](const std::string& zone, int seq, const std::string& prompt) {
+        return nlohmann::json { { "target_cx", 0.5 }, { "target_foot_y", 0.1 }, { "target_height", 0.72 },
+            { "zone_name", zone }, { "prompt_name", prompt }, { "prompt_seq", seq } };
+    };
+    ReadyInfo info = ready(true, 30);
+    info.halved = true;
+    info.rud_key = "cardio/frame_intro";
+    auto run = rig.start(rig.screens->run_ready(info));
+    rig.h.step(2);
+    App* app = &rig.h.app();
+    EXPECT_EQ(rig.screens->find_as<Label>("next_game")->text(),
+        "Lantern \u00b7 5 min " + CardioText::tr(app, "cardio/halved"));
+    EXPECT_EQ(rig.screens->band()->last_text, CardioText::tr(app, "cardio/frame_intro"));
+    EXPECT_FALSE(rig.screens->ring()->is_lit());
+    struct Step {
+        nlohmann::json record;
+        const char* line; // the band's line afterwards
+        bool lit;
+    };
+    const Step steps[] = {
+        { record("left", 1, "left"), "cardio/frame_intro", false }, // the first record prompts nothing
+        { record("left", 2, "too_close"), "cardio/frame_close", false },
+        { record("ok", 3, "ok"), "cardio/frame_ok", true },
+        { record("ok", 4, "too_far"), "cardio/frame_far", true },
+        { record("right", 5, "right"), "cardio/frame_right", false },
+        { record("left", 6, "left"), "cardio/frame_left", false },
+        { record("left", 7, "none"), "cardio/frame_left", false }, // other prompts say nothing
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.record.dump());
+        rig.record = s.record;
+        rig.h.step(2);
+        EXPECT_EQ(rig.screens->band()->last_text, CardioText::tr(app, s.line));
+        EXPECT_EQ(rig.screens->ring()->is_lit(), s.lit);
+    }
+    EXPECT_TRUE(rig.screens->ring()->running) << "the light is a cue only";
+    rig.h.click({ 1580, 490 }); // GO, lit or not
+    ASSERT_TRUE(rig.finish(run, 1));
+    EXPECT_EQ(*run->result, "go");
+}
+
 TEST(CardioScreens, TheFeelingComesFromTheHandOrTheChips)
 {
     struct Case {
@@ -275,6 +319,7 @@ TEST(CardioScreens, TheFeelingComesFromTheHandOrTheChips)
         bool by_hand;
         bool sick;
         const char* reply;
+        double ends_before = 60; // seconds after the start
     };
     // Each question is spoken for 2 s (the fake voice's length, above the
     // 1.5 s minimum); its answer window of 5 s follows: the first question
@@ -288,7 +333,7 @@ TEST(CardioScreens, TheFeelingComesFromTheHandOrTheChips)
         { "a hand to the second question only", { { 10, "hand" } }, Feeling::EASY, true, false,
             "cardio/feel_easy" },
         { "the easy chip during the speech", { { 0.5, "easy" } }, Feeling::EASY, false, false, "cardio/feel_easy" },
-        { "the sick chip", { { 3, "sick" } }, Feeling::OK, false, true, "" },
+        { "the sick chip", { { 3, "sick" } }, Feeling::OK, false, true, "", 3.1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +358,7 @@ TEST(CardioScreens, TheFeelingComesFromTheHandOrTheChips)
         EXPECT_EQ(run->result->by_hand, c.by_hand);
         EXPECT_EQ(run->result->sick, c.sick);
         EXPECT_EQ(rig.screens->last_reply_key(), c.reply);
+        EXPECT_LT(run->ended - run->started, c.ends_before);
         rig.h.step();
         EXPECT_TRUE(rig.screens->children().empty());
     }
