@@ -1,6 +1,7 @@
 #pragma once
-// FrameClock: where the frame loop reads the time, in seconds since an arbitrary
-// start. The system clock is steady; tests inject a ManualClock and advance it.
+// FrameClock: where the frame loop reads the time, in seconds since an
+// arbitrary start. The system clock is steady; tests inject a ManualClock and
+// advance it. (The wall clock of stores and screens is platform/Clock.h.)
 
 #include <chrono>
 

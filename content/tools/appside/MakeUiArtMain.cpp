@@ -1,7 +1,9 @@
 // make_ui_art: draws the demo content's small UI art pack, so that the
 // tutorial shows something real on a fresh machine: a plain dialog frame and
 // name plate, a classic clip of the arm curl drawn as a simple figure from a
-// recorded skeleton, and a two-page squat flip-book from another recording.
+// recorded skeleton, and a two-page squat flip-book from another recording;
+// and for the cardio steps a plain GO coin, an answer-button nine-patch and
+// the speech band's body.
 // Nothing is copied from elsewhere; every picture is drawn here.
 // Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER   (content/replays, content/extracted_ui)
 
@@ -127,6 +129,27 @@ Image panel(int w, int h, int radius, int edge, Color border, Color fill)
     return image;
 }
 
+// The GO coin: an orange disc with a darker rim and the letters G and O in white.
+Image go_coin(int side)
+{
+    Image image(side, side, { 0, 0, 0, 0 });
+    const float c = side / 2.0f;
+    disc(image, c, c, c - 1, { 214, 104, 18, 255 });
+    disc(image, c, c, c - 10, { 247, 148, 36, 255 });
+    const Color white { 255, 255, 255, 255 };
+    const float r = side * 0.16f, stroke = side * 0.035f;
+    const float gx = c - side * 0.19f, ox = c + side * 0.19f;
+    // G: an arc open on the right with its bar; O: a whole ring.
+    for (int i = 0; i <= 48; ++i) {
+        const float a = 0.35f + i * (2 * 3.14159265f - 0.9f) / 48;
+        disc(image, gx + r * std::cos(a), c - r * std::sin(a), stroke, white);
+        disc(image, ox + r * std::cos(a * 1.3f), c - r * std::sin(a * 1.3f), stroke, white);
+    }
+    limb(image, { gx + r * 0.1f, c + r * 0.1f }, { gx + r, c + r * 0.1f }, stroke, white);
+    limb(image, { gx + r, c + r * 0.1f }, { gx + r, c + r * 0.5f }, stroke, white);
+    return image;
+}
+
 bool save(const Image& image, const std::filesystem::path& path)
 {
     if (!Files::make_folders(path.parent_path()) || !image.save_png(path.string())) {
@@ -168,6 +191,13 @@ int main(int argc, char** argv)
     nlohmann::json manifest = { { "files",
         { { "dialog/Dialog.png", { { "border", { { "x", 24 }, { "y", 24 }, { "z", 24 }, { "w", 24 } } } } } } } };
     nlohmann::json names = { { "names", { { "NameBase", { { "default", "dialog/NameBase.png" } } } } } };
+    // The cardio steps: the GO coin, the answer button (a nine-patch with
+    // 48-pixel borders) and the speech band's body (borders 70, 20, 70, 60).
+    if (!save(go_coin(256), out / "Button/Go_orange.png")
+        || !save(panel(128, 128, 40, 6, { 176, 112, 44, 255 }, { 255, 236, 196, 255 }), out / "Button/Quindrel-BTN.png")
+        || !save(panel(220, 120, 36, 6, { 176, 112, 44, 255 }, { 255, 246, 226, 245 }),
+            out / "zozuradi/13_misc/loading_bg.png"))
+        return 1;
     if (!save_json(manifest, out / "manifest.json") || !save_json(names, out / "name_index.json"))
         return 1;
 
