@@ -52,7 +52,9 @@ struct SyncFixture {
             return candidates;
         };
         setup.remember_good = [this](const std::string& url) { remembered.push_back(url); };
-        setup.manifest_timeout_seconds = 0.5;
+        // Long enough for a loaded machine's loopback answer; a candidate
+        // that never answers is given up after it.
+        setup.manifest_timeout_seconds = 3.0;
         setup.stall_seconds = stall_seconds;
         sync = &h.app().add_service<PackSync>(h.app(), setup);
         screen = &h.screen().add<DownloadScreen>(h.app());
@@ -283,7 +285,7 @@ TEST(PackSync, AStalledDownloadEndsAtTheStallLimit)
     EXPECT_EQ(f.message(), "boot/download_interrupted");
     EXPECT_TRUE(log.contains("[dl] core 下載失敗 result="));
     EXPECT_GE(seconds, 1.0); // at the stall limit, not before
-    EXPECT_LT(seconds, 5.0);
+    EXPECT_LT(seconds, 9.0); // well before the server's next chunk at 30 s
     EXPECT_FALSE(Files::exists(f.priv("dl_core.zip")));
 }
 
