@@ -1,6 +1,8 @@
 #include "app/ScreenTable.h"
 
 #include "app/PlaceholderScreen.h"
+#include "lab/ActionLabScreen.h"
+#include "platform/AppFolders.h"
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SensorWaitScreen.h"
@@ -18,6 +20,16 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
     std::vector<std::string> keys(StartScreen::SCREEN_TABLE.begin(), StartScreen::SCREEN_TABLE.end());
     keys.emplace_back(StartScreen::LIVE_TEST_KEY);
     for (const std::string& key : keys) {
+        if (key == ActionLabScreen::KEY) {
+            screens.add(key, [&gs](const LoadedImages&) {
+                ActionLabSetup setup;
+                setup.private_data = AppFolders::private_data();
+                setup.resources = AppFolders::resources();
+                setup.test_mode = gs.test_mode;
+                return std::make_unique<ActionLabScreen>(std::move(setup));
+            });
+            continue;
+        }
         screens.add(key, [key, &gs](const LoadedImages&) {
             return std::make_unique<PlaceholderScreen>(key, gs.test_mode);
         });
