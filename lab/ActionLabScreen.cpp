@@ -72,6 +72,10 @@ ActionLabScreen::ActionLabScreen(ActionLabSetup setup)
 {
     set_size({ App::DESIGN_WIDTH, App::DESIGN_HEIGHT });
     set_pointer_policy(PointerPolicy::PASS_THROUGH);
+    Theme theme;
+    theme.font_size = 24;
+    theme.text_color = WHITE;
+    set_theme(theme);
     m_recording = std::make_unique<RunningRecording>(m_setup.private_data, m_setup.clock);
 }
 
@@ -147,6 +151,9 @@ void ActionLabScreen::build_panel()
     auto top_button = [&](const char* name, const char* text, float x, float w) -> Button& {
         auto& button = panel.add<Button>(name, text);
         button.set_rect({ x, 12, w, 48 });
+        Theme small;
+        small.font_size = 22;
+        button.set_theme(small);
         button.set_colors(PLAIN_BUTTON);
         return button;
     };
@@ -169,14 +176,23 @@ void ActionLabScreen::build_panel()
             auto& button = list.content().add<Button>("action_" + key, "");
             button.set_rect({ 16, y, 352, 56 });
             button.set_colors(PLAIN_BUTTON);
+            float text_x = 14;
             if (const std::string badge = ActionLabTables::badge(key); !badge.empty())
                 if (auto icon = UiSkin::tex(tree, "ActionBadges", badge)) {
                     auto& image = button.add<ImageRect>("badge", icon);
                     image.set_rect({ 6, 6, 44, 44 });
                     image.set_pointer_policy(PointerPolicy::IGNORE);
+                    text_x = 56;
                 }
+            // The name is left-aligned and clipped to the button.
+            auto& label = button.add<Label>("label", "");
+            label.set_rect({ text_x, 0, 352 - text_x - 8, 56 });
+            label.set_font_size(26);
+            label.set_align(HAlign::LEFT, VAlign::CENTER);
+            label.set_clip_text(true);
+            label.set_pointer_policy(PointerPolicy::IGNORE);
             button.pressed.connect(lifetime(), [this, key] { select(key); });
-            m_buttons[key] = { &button, ActionLabTables::display_name(key) };
+            m_buttons[key] = { &button, &label, ActionLabTables::display_name(key) };
             y += 62;
         }
     }
@@ -211,7 +227,7 @@ void ActionLabScreen::load_click()
 std::string ActionLabScreen::button_label(const std::string& action) const
 {
     auto it = m_buttons.find(action);
-    return it == m_buttons.end() ? "" : it->second.button->text();
+    return it == m_buttons.end() ? "" : it->second.text->text();
 }
 
 const std::string& ActionLabScreen::hint_text() const { return m_hint->text(); }
@@ -224,7 +240,8 @@ void ActionLabScreen::repaint_buttons()
             label += "（越權）";
         const bool chosen = key == m_selected;
         entry.button->set_colors(chosen ? CHOSEN_BUTTON : PLAIN_BUTTON);
-        entry.button->set_text(chosen ? "● " + label : label);
+        entry.text->set_text(chosen ? "● " + label : label);
+        entry.text->set_text_color(WHITE);
     }
 }
 

@@ -130,6 +130,7 @@ private:
     bool m_built = false;
     struct ActionButton {
         Button* button = nullptr;
+        Label* text = nullptr;
         std::string label;
     };
     std::map<std::string, ActionButton> m_buttons;

@@ -40,8 +40,10 @@ bool ends_with(const std::string& text, std::string_view end)
 ProbeRows::ProbeRows()
     : Control("probe_rows")
 {
-    set_rect({ 24, 150, 640, 440 });
+    // Down to the hint line: rows beyond it are cut off rather than drawn over it.
+    set_rect({ 24, 150, 640, 450 });
     set_pointer_policy(PointerPolicy::IGNORE);
+    set_clip_children(true);
 }
 
 void ProbeRows::rebuild(const std::vector<std::string>& lanes)

@@ -40,6 +40,9 @@ TuningControls::TuningControls(SensorHost* host, ActionTuning* tuning)
 {
     set_rect({ 0, 830, 400, 210 });
     set_pointer_policy(PointerPolicy::PASS_THROUGH);
+    Theme small;
+    small.font_size = 22;
+    set_theme(small);
     // Panel coordinates of the right-hand panel, less this control's top (830).
     m_plane = &add<Button>("plane_toggle", "判定：3D");
     m_plane->set_rect({ 16, 10, 140, 44 });
