@@ -2,6 +2,7 @@
 
 #include "lab/DepthPanel.h"
 #include "lab/LabReport.h"
+#include "lab/MotionRecording.h"
 #include "lab/ProbeRows.h"
 #include "lab/TuningControls.h"
 #include "lab/ZDirectionCheck.h"
@@ -106,7 +107,7 @@ TEST(ActionLabScreen, AChoiceSubscribesItsLanesAndEventsCountThem)
     rig.seconds(0.5);
     EXPECT_FLOAT_EQ(screen.flash().opacity(), 0.0f);
 
-    rig.seconds(61);
+    rig.ms += 61000; // the lanes' clock is the injected ms clock
     rig.event("flying", 2);
     rig.step();
     rig.seconds(0.6);
@@ -325,4 +326,28 @@ TEST(ActionLabScreen, AfterChoosingPushOutTheScreenShowsItsPanels)
     EXPECT_FALSE(has_color(shot, { 690, 150, 520, 60 }, { 255, 221, 51, 255 }, 10)) << "the depth panel is gone";
     // The flying button is the first of the list: the orange is there now.
     EXPECT_TRUE(has_color(shot, { 1536, 114, 352, 56 }, orange, 10));
+}
+
+TEST(ActionLabScreen, LeavingSealsWritesTheQuitReportAndEndsWithZero)
+{
+    RunningLab rig;
+    rig.track(true);
+    auto& screen = rig.open();
+    rig.seconds(2);
+    screen.select("arm_curl");
+    rig.seconds(0.5);
+    screen.save_recording(); // as the wizard does: the part number stays
+    rig.local = MotionRecording::add_seconds(rig.local, 2);
+    rig.seconds(0.5);
+    screen.leave();
+    EXPECT_TRUE(rig.h.app().is_quitting());
+    EXPECT_EQ(rig.h.app().exit_code(), 0);
+    auto sealed = screen.wizard_take_recordings();
+    ASSERT_EQ(sealed.size(), 2u);
+    EXPECT_NE(sealed[0], sealed[1]);
+    for (const auto& path : sealed)
+        EXPECT_NE(path.find("_arm_curl_p0.csv"), std::string::npos) << path;
+    auto report = LabReport(rig.private_data()).read();
+    EXPECT_EQ(report["lanes"].size(), 2u);
+    EXPECT_FALSE(report.contains("segments"));
 }
