@@ -113,7 +113,6 @@ void ActionLabScreen::on_enter()
 
 void ActionLabScreen::build()
 {
-    App& tree = *app();
     m_matte = &add<MatteView>();
     m_skeleton = &add<SkeletonView>();
     m_flash = &add<SolidRect>("flash", GREEN);
@@ -138,7 +137,6 @@ void ActionLabScreen::build()
     });
     m_tuning->z_check_button().pressed.connect(lifetime(), [this] { m_z_check->press(); });
     load_click();
-    (void)tree;
 }
 
 void ActionLabScreen::build_panel()
