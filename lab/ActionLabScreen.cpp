@@ -29,6 +29,7 @@
 #include "shell/UiSkin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tlw {
@@ -369,7 +370,9 @@ void ActionLabScreen::on_action_event(const ActionEvent& event)
             lane.stage_label->set_text_color(GREEN);
             feedback();
         } else if (event.stage == HInput::STAGE_PROGRESS) {
-            const int percent = static_cast<int>(std::clamp(event.progress, -1e6, 1e6) * 100.0);
+            // A hostile writer's progress (nan, huge) must not break the cast.
+            const double progress = std::isfinite(event.progress) ? std::clamp(event.progress, -1e6, 1e6) : 0.0;
+            const int percent = static_cast<int>(progress * 100.0);
             lane.stage_label->set_text("進行 " + std::to_string(percent) + "%");
             lane.stage_label->set_text_color(YELLOW);
         } else if (event.stage == HInput::STAGE_CANCEL) {

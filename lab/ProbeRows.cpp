@@ -21,7 +21,8 @@ constexpr Color YELLOW { 255, 221, 51, 255 };
 double number(const nlohmann::json& record, const char* key, double fallback)
 {
     auto it = record.find(key);
-    return it != record.end() && it->is_number() ? it->get<double>() : fallback;
+    // Only finite numbers count: a nan from the core must not reach a cast.
+    return it != record.end() && it->is_number() && std::isfinite(it->get<double>()) ? it->get<double>() : fallback;
 }
 
 bool flag(const nlohmann::json& record, const char* key, bool fallback)

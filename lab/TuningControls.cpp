@@ -7,6 +7,7 @@
 #include "sensing/SensorHost.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace tlw {
@@ -28,7 +29,8 @@ Label& caption(Control& parent, const char* name, Rect rect)
 double number_of(const nlohmann::json& band, const char* key, double fallback)
 {
     auto it = band.find(key);
-    return it != band.end() && it->is_number() ? it->get<double>() : fallback;
+    // Only finite numbers count: a nan from the core must not reach a cast.
+    return it != band.end() && it->is_number() && std::isfinite(it->get<double>()) ? it->get<double>() : fallback;
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tlw;
 using namespace tlw::test;
 
@@ -92,6 +94,9 @@ TEST(ActionLabScreen, AChoiceSubscribesItsLanesAndEventsCountThem)
     EXPECT_EQ(rig.lab.subscriptions.back().name, "flying_v3");
     EXPECT_EQ(screen.hint_text().substr(0, 4), "▶ ");
 
+    rig.event("flying_v3", 1, std::nan(""));
+    rig.step();
+    EXPECT_EQ(screen.lanes()[1].stage_label->text(), "進行 0%");
     rig.event("flying_v3", 1, 0.999, 3);
     rig.step();
     EXPECT_EQ(screen.lanes()[1].stage_label->text(), "進行 99%");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tlw;
 
 TEST(TuningControls, TheRulerWidensAFlatBandAndClampsTheDefault)
@@ -122,4 +124,12 @@ TEST(ProbeRows, TheHeadNamesStageWindowAndNextSide)
     EXPECT_EQ(ProbeRows::head_text("flying_v2", { { "judged_3d", false }, { "state", 9 } }),
         "飛翔 v2（2D判）\u3000③ 保持/回位");
     EXPECT_EQ(ProbeRows::head_text("clam_v2", nlohmann::json::object()), "★開合 v2（3D判）\u3000① 等待進入姿勢");
+}
+
+TEST(ProbeRows, ANanFromTheCoreFallsBackRatherThanBreakingACast)
+{
+    const double nan = std::nan("");
+    EXPECT_EQ(ProbeRows::head_text("flying", { { "state", nan }, { "window_left", nan }, { "next_side", nan } }),
+        "飛翔（拍翅）\u3000① 等待進入姿勢");
+    EXPECT_EQ(ProbeRows::metric_view({ { "value", nan }, { "hi", 180 } }).text, "0°");
 }
