@@ -262,7 +262,11 @@ TEST(ActionLabScreen, TrackedFramesAreRecordedAndSealedByTheNextChoice)
     ASSERT_EQ(screen.recording().sealed().size(), 1u);
     EXPECT_NE(screen.recording().last_path().find("_flying_p0.csv"), std::string::npos);
     auto taken = screen.wizard_take_recordings();
-    EXPECT_EQ(taken.size(), 1u);
+    ASSERT_EQ(taken.size(), 1u);
+    // The grip columns carry the sensor's grips of the primary slot (the stand-in reports 0.25 and 1.0).
+    auto text = Files::read_text(taken[0]);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->substr(text->size() - 12), ",0.250,1.000");
     EXPECT_TRUE(screen.wizard_take_recordings().empty());
     EXPECT_EQ(screen.cname("push_out"), "前推 原版");
 
