@@ -2,6 +2,8 @@
 
 #include "app/PlaceholderScreen.h"
 #include "game/GameScreen.h"
+#include "lab/ActionLabScreen.h"
+#include "platform/AppFolders.h"
 #include "sensing/LiveTestScreen.h"
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
@@ -24,6 +26,16 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
     for (const std::string& key : keys) {
         if (key == GameScreen::KEY)
             continue;
+        if (key == ActionLabScreen::KEY) {
+            screens.add(key, [&gs](const LoadedImages&) {
+                ActionLabSetup setup;
+                setup.private_data = AppFolders::private_data();
+                setup.resources = AppFolders::resources();
+                setup.test_mode = gs.test_mode;
+                return std::make_unique<ActionLabScreen>(std::move(setup));
+            });
+            continue;
+        }
         screens.add(key, [key, &gs](const LoadedImages&) {
             return std::make_unique<PlaceholderScreen>(key, gs.test_mode);
         });

@@ -8,7 +8,14 @@
 
 namespace tlw {
 
-std::vector<std::string> BuildFeatures::list() { return parse(TLW_BUILD_FEATURE_LIST); }
+std::vector<std::string> BuildFeatures::list()
+{
+    auto features = parse(TLW_BUILD_FEATURE_LIST);
+    for (std::string& feature : parse(executable_build_features()))
+        if (std::find(features.begin(), features.end(), feature) == features.end())
+            features.push_back(std::move(feature));
+    return features;
+}
 
 std::vector<std::string> BuildFeatures::parse(std::string_view text)
 {

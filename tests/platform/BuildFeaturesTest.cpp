@@ -20,4 +20,11 @@ TEST(BuildFeatures, TheConfiguredListIsSplitAtCommasAndSemicolonsAndKeepsEveryFe
         (std::vector<std::string> { "vazudiziv", "development_environment" }));
 }
 
+TEST(BuildFeatures, AProgramWithoutFeaturesOfItsOwnAddsNone)
+{
+    // Only the vazudiziv executable links a definition of its own.
+    EXPECT_EQ(executable_build_features(), "");
+    EXPECT_EQ(BuildFeatures::list(), BuildFeatures::parse(TLW_TEST_CONFIGURED_FEATURES));
+}
+
 } // namespace tlw::test

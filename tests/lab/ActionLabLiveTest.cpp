@@ -1,0 +1,182 @@
+// The action lab over the real sensing library: a camera-replay folder made
+// at test time from one recorded elbow flexion (../shared/data, read in
+// place) is played once by the hosted core; the lanes of arm_curl must count
+// what the offline judge tool counts over the same footage (from the frame at
+// which the lanes were set up).
+#include "common/HInput.h"
+#include "common/Sensor.h"
+#include "lab/ActionLabScreen.h"
+#include "runtime/Log.h"
+#include "sensing/ActionTuning.h"
+#include "sensing/SensorHost.h"
+#include "shell/GS.h"
+#include "tests/support/AppHarness.h"
+#include "tests/support/TempDir.h"
+#include "zysb/ZysbLoader.h"
+#include "zysb/judges/BodyTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+using namespace tlw;
+using namespace tlw::test;
+
+namespace {
+
+constexpr const char* ELBOW_FLEXION = "irds/p215_g0_elbow_flexion_rightarm_6reps.csv";
+
+// The program's standard output, and whether it ended with 0.
+bool run(const std::string& command, std::string& out)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return false;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    return ::pclose(pipe) == 0;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The replay folder's one person from frame `from` on as a recorded skeleton:
+// its world joints at the folder's own frame times (frame / fps).
+std::string recording_of_replay(const std::filesystem::path& folder, double fps, long long from)
+{
+    std::ifstream in(folder / "people.csv");
+    std::string line;
+    std::getline(in, line); // header
+    std::ostringstream out;
+    out << "t";
+    for (int j = 0; j < 25; ++j)
+        out << ",j" << j << "x,j" << j << "y,j" << j << "z";
+    out << "\n";
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream row(line);
+        for (std::string field; std::getline(row, field, ',');)
+            fields.push_back(field);
+        if (fields.size() < 129 || std::stoll(fields[0]) < from)
+            continue;
+        char t[32];
+        std::snprintf(t, sizeof t, "%.6f", std::stod(fields[0]) / fps);
+        out << t;
+        for (size_t i = 54; i < 54 + 75; ++i)
+            out << "," << fields[i];
+        out << "\n";
+    }
+    return out.str();
+}
+
+} // namespace
+
+TEST(ActionLabLive, ArmCurlLanesCountWhatTheOfflineJudgesCountOverTheSameFootage)
+{
+    const char* source = std::getenv("TLW_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const auto recording = std::filesystem::path(source) / ".." / "shared" / "data" / "real-skeletons" / ELBOW_FLEXION;
+    if (!std::filesystem::exists(recording))
+        GTEST_SKIP() << "no recorded skeletons beside the checkout: " << recording;
+    TempDir dir;
+    const auto replay = dir / "replay";
+    std::string out;
+    ASSERT_TRUE(run(quoted(TLW_REPLAY_MAKER) + " --once --out " + quoted(replay.string()) + " "
+                    + quoted(recording.string()) + " 2>&1",
+        out))
+        << out;
+    const auto manifest = nlohmann::json::parse(std::ifstream(replay / "manifest.json"));
+    const long long frames = manifest["frames"].get<long long>();
+    const double fps = manifest["fps"].get<double>();
+    ASSERT_GT(frames, 100);
+
+    std::string judge;
+    ASSERT_TRUE(run(quoted(TLW_ZYSB_JUDGE) + " --for 'elbow flexion'", judge));
+    judge.erase(judge.find_last_not_of(" \n") + 1);
+    ASSERT_EQ(judge.rfind("arm_curl", 0), 0u) << judge;
+
+    // The app's sensing services over the library beside this test, on channels of their own.
+    const std::string prefix = "lablive_" + std::to_string(::getpid()) + "_";
+    ::setenv("ZYSB_CHANNEL_PREFIX", prefix.c_str(), 1);
+    std::string why;
+    auto factory = zysb::ZysbLoader::load(std::filesystem::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    ASSERT_TRUE(factory) << why;
+    const auto private_data = dir / "private";
+    std::filesystem::create_directories(private_data);
+    std::ofstream(private_data / "replay_dir.txt") << replay.string();
+    {
+        AppHarness h;
+        GS& gs = h.app().add_service<GS>();
+        h.app().add_service<ActionTuning>(private_data);
+        SensorReaders readers = SensorReaders::from_factory(factory);
+        auto events = std::move(readers.events);
+        auto& sensor = h.app().add_service<Sensor>(&h.app(), std::move(readers));
+        auto& input = h.app().add_service<HInput>(std::move(events));
+        SensorHostSetup setup;
+        setup.factory = factory;
+        setup.private_data = private_data;
+        setup.resources = dir / "resources";
+        auto& host = h.app().add_service<SensorHost>(sensor, input, gs, std::move(setup));
+        ActionLabSetup lab;
+        lab.private_data = private_data;
+        auto& screen = h.app().open_screen<ActionLabScreen>(std::move(lab));
+
+        auto wait_until = [&](const std::function<bool()>& done, double seconds) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (!done() && std::chrono::steady_clock::now() < deadline) {
+                h.step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+            return done();
+        };
+        ASSERT_TRUE(wait_until([&] { return !screen.available().empty(); }, 30)) << "no judges";
+        // The harness's frames run slower than the wall clock that paces the
+        // core: the readers open at once rather than at their next retry.
+        input.reconnect();
+        sensor.reconnect();
+        // A judge subscribed anew starts afresh, but the person it judges has
+        // already been followed: the lanes judge the footage from the frame at
+        // which they were set up, with the person's settling frames before it.
+        const long long set_up = host.core_stats().value("frames_captured", 0LL);
+        const long long from = std::max(0LL, set_up - zysb::judges::BodyTracker::SETTLE_FRAMES);
+        screen.select("arm_curl");
+        ASSERT_FALSE(screen.lanes().empty());
+        bool holds_judge = false;
+        for (const auto& lane : screen.lanes())
+            holds_judge = holds_judge || lane.name == judge;
+        ASSERT_TRUE(holds_judge) << "the lanes hold " << judge;
+        ASSERT_TRUE(wait_until(
+            [&] {
+                auto stats = host.core_stats();
+                return stats.value("frames_captured", 0LL) >= frames;
+            },
+            60))
+            << host.core_stats().dump();
+        // The last events reach the channel and the screen.
+        const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < settle) {
+            h.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+        const auto csv = dir / "footage.csv";
+        std::ofstream(csv) << recording_of_replay(replay, fps, from);
+        std::string counted;
+        ASSERT_TRUE(run(quoted(TLW_ZYSB_JUDGE) + " " + quoted(csv.string()) + " " + judge, counted)) << counted;
+        const int expected = nlohmann::json::parse(counted)[judge]["complete"].get<int>();
+        ASSERT_GT(expected, 0);
+        for (const auto& lane : screen.lanes()) {
+            if (lane.name == judge) {
+                EXPECT_EQ(lane.count, expected) << lane.name;
+            }
+        }
+    }
+    ::unsetenv("ZYSB_CHANNEL_PREFIX");
+}
