@@ -145,9 +145,13 @@ TEST(ActionLabLive, ArmCurlLanesCountWhatTheOfflineJudgesCountOverTheSameFootage
         // A judge subscribed anew starts afresh, but the person it judges has
         // already been followed: the lanes judge the footage from the frame at
         // which they were set up, with the person's settling frames before it.
-        const long long set_up = host.core_stats().value("frames_captured", 0LL);
-        const long long from = std::max(0LL, set_up - zysb::judges::BodyTracker::SETTLE_FRAMES);
+        // The core runs on while the lanes are set up, so that frame lies
+        // between the two readings.
+        const long long settle_frames = zysb::judges::BodyTracker::SETTLE_FRAMES;
+        const long long before = host.core_stats().value("frames_captured", 0LL);
         screen.select("arm_curl");
+        h.step();
+        const long long after = host.core_stats().value("frames_captured", 0LL);
         ASSERT_FALSE(screen.lanes().empty());
         bool holds_judge = false;
         for (const auto& lane : screen.lanes())
@@ -167,14 +171,20 @@ TEST(ActionLabLive, ArmCurlLanesCountWhatTheOfflineJudgesCountOverTheSameFootage
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
         const auto csv = dir / "footage.csv";
-        std::ofstream(csv) << recording_of_replay(replay, fps, from);
-        std::string counted;
-        ASSERT_TRUE(run(quoted(TLW_ZYSB_JUDGE) + " " + quoted(csv.string()) + " " + judge, counted)) << counted;
-        const int expected = nlohmann::json::parse(counted)[judge]["complete"].get<int>();
-        ASSERT_GT(expected, 0);
+        auto offline_count = [&](long long from) {
+            std::ofstream(csv) << recording_of_replay(replay, fps, std::max(0LL, from - settle_frames));
+            std::string counted;
+            EXPECT_TRUE(run(quoted(TLW_ZYSB_JUDGE) + " " + quoted(csv.string()) + " " + judge, counted)) << counted;
+            return nlohmann::json::parse(counted)[judge]["complete"].get<int>();
+        };
+        // A later start can only count fewer.
+        const int most = offline_count(before);
+        const int least = offline_count(after);
+        ASSERT_GT(least, 0);
         for (const auto& lane : screen.lanes()) {
             if (lane.name == judge) {
-                EXPECT_EQ(lane.count, expected) << lane.name;
+                EXPECT_GE(lane.count, least) << lane.name << " set up between frames " << before << " and " << after;
+                EXPECT_LE(lane.count, most) << lane.name << " set up between frames " << before << " and " << after;
             }
         }
     }
