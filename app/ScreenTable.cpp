@@ -1,6 +1,7 @@
 #include "app/ScreenTable.h"
 
 #include "app/PlaceholderScreen.h"
+#include "game/GameScreen.h"
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SensorWaitScreen.h"
@@ -17,12 +18,15 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
 
     std::vector<std::string> keys(StartScreen::SCREEN_TABLE.begin(), StartScreen::SCREEN_TABLE.end());
     keys.emplace_back(StartScreen::LIVE_TEST_KEY);
+    screens.add(GameScreen::KEY, [](const LoadedImages&) { return std::make_unique<GameScreen>(); });
     for (const std::string& key : keys) {
+        if (key == GameScreen::KEY)
+            continue;
         screens.add(key, [key, &gs](const LoadedImages&) {
             return std::make_unique<PlaceholderScreen>(key, gs.test_mode);
         });
     }
-    // Its next screen is the game screen ("game", a placeholder for now).
+    // Its next screen is the game screen ("game").
     screens.add(std::string(StartScreen::SENSOR_WAIT_KEY),
         [](const LoadedImages&) { return std::make_unique<SensorWaitScreen>(); });
 }

@@ -86,6 +86,14 @@ Body body_of(const std::string& movement, double t, double seconds)
         bool right = int(std::floor(t * double(reps) / seconds)) % 2 == 1;
         b.knee_lift[right ? 1 : 0] = 70.0 * s;
         b.arm[right ? 0 : 1].flexion = 30.0 * s;
+    } else if (movement == "reach") {
+        // Both hands sweep the space around the body: the arms rise and fall,
+        // each at its own pace, while the body sways from side to side.
+        double e = envelope(t, seconds, 0.6);
+        b.arm[0].abduction = 8.0 + e * (75.0 + 75.0 * std::sin(2.0 * M_PI * t / 2.2));
+        b.arm[1].abduction = 8.0 + e * (75.0 + 75.0 * std::sin(2.0 * M_PI * t / 1.7 + 1.0));
+        b.arm[0].elbow_side = b.arm[1].elbow_side = 20.0 * e;
+        b.pelvis_dx = 0.9 * e * std::sin(2.0 * M_PI * t / 4.5);
     } else if (movement == "fly") {
         double s = swing(t, seconds, 1.5);
         b.arm[0].abduction = b.arm[1].abduction = 8.0 + 82.0 * s;
@@ -107,7 +115,7 @@ V limb_direction(double side, double abduction, double flexion)
 const std::vector<std::string>& StandingPose::movements()
 {
     static const std::vector<std::string> NAMES
-        = { "idle", "wave", "arm_raise", "arm_curl", "squat", "side_step", "march", "fly" };
+        = { "idle", "wave", "arm_raise", "arm_curl", "squat", "side_step", "march", "fly", "reach" };
     return NAMES;
 }
 

@@ -29,7 +29,7 @@ struct MovementStep {
 class StandingPose {
 public:
     // "idle", "wave", "arm_raise", "arm_curl", "squat", "side_step",
-    // "march", "fly".
+    // "march", "fly", "reach".
     static const std::vector<std::string>& movements();
     static bool known(const std::string& movement);
     // The joints `t` seconds into a movement that lasts `seconds`.
