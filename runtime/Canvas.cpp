@@ -72,6 +72,10 @@ void Canvas::quad(SDL_Texture* texture, const Rect& rect, Color color, const Rec
         m_transform.apply({ rect.x + rect.w, rect.y + rect.h }),
         m_transform.apply({ rect.x, rect.y + rect.h }),
     };
+    if (texture && mirrored_rectangle(p)) {
+        copy_flipped(texture, p[0], p[2], color, uv);
+        return;
+    }
     const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
     const SDL_Color sc { color.r, color.g, color.b, color.a };
     const SDL_Vertex v[4] = {
@@ -82,6 +86,32 @@ void Canvas::quad(SDL_Texture* texture, const Rect& rect, Color color, const Rec
     };
     const int indices[6] = { 0, 1, 2, 0, 2, 3 };
     SDL_RenderGeometry(m_renderer, texture, v, 4, indices, 6);
+}
+
+void Canvas::copy_flipped(SDL_Texture* texture, Vec2 top_left, Vec2 bottom_right, Color color, const Rect& uv)
+{
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_FRect dest { std::min(top_left.x, bottom_right.x), std::min(top_left.y, bottom_right.y),
+        std::fabs(bottom_right.x - top_left.x), std::fabs(bottom_right.y - top_left.y) };
+    const int flip = (bottom_right.x < top_left.x ? SDL_FLIP_HORIZONTAL : 0)
+        | (bottom_right.y < top_left.y ? SDL_FLIP_VERTICAL : 0);
+    const SDL_Rect source { int(std::lround(uv.x * float(tw))), int(std::lround(uv.y * float(th))),
+        int(std::lround(uv.w * float(tw))), int(std::lround(uv.h * float(th))) };
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyExF(m_renderer, texture, &source, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+}
+
+bool Canvas::mirrored_rectangle(const Vec2 (&p)[4])
+{
+    const bool upright = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x;
+    return upright && (p[1].x < p[0].x || p[3].y < p[0].y);
 }
 
 void Canvas::fill_rect(const Rect& rect, Color color)
@@ -128,6 +158,31 @@ void Canvas::draw_texture(SDL_Texture* texture, const Rect& dest, Color tint, co
 void Canvas::draw_texture(const Texture& texture, const Rect& dest, Color tint, const Rect& source)
 {
     draw_texture(texture.sdl_texture(), dest, tint, source);
+}
+
+void Canvas::draw_texture_quad(const Texture& texture, std::span<const Vec2, 4> corners, Color tint, const Rect& uv)
+{
+    SDL_Texture* sdl = texture.sdl_texture();
+    const Color c = faded(tint);
+    if (!sdl || c.a == 0)
+        return;
+    const Rect part = (uv.w > 0 && uv.h > 0) ? uv : Rect { 0, 0, 1, 1 };
+    const float u0 = part.x, v0 = part.y, u1 = part.x + part.w, v1 = part.y + part.h;
+    const float us[4] = { u0, u1, u1, u0 };
+    const float vs[4] = { v0, v0, v1, v1 };
+    const SDL_Color sc { c.r, c.g, c.b, c.a };
+    Vec2 p[4];
+    for (size_t i = 0; i < 4; ++i)
+        p[i] = m_transform.apply(corners[i]);
+    if (mirrored_rectangle(p)) {
+        copy_flipped(sdl, p[0], p[2], c, part);
+        return;
+    }
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = SDL_Vertex { { p[i].x, p[i].y }, sc, { us[i], vs[i] } };
+    const int indices[6] = { 0, 1, 2, 0, 2, 3 };
+    SDL_RenderGeometry(m_renderer, sdl, v, 4, indices, 6);
 }
 
 void Canvas::draw_nine_patch(const Texture& texture, const Rect& dest, const NinePatchMargins& margins, Color tint,

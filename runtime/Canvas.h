@@ -89,6 +89,10 @@ public:
     // Textures: stretched over `dest`, tinted; `source` in texture pixels or empty for all.
     void draw_texture(SDL_Texture* texture, const Rect& dest, Color tint = {}, const Rect& source = {});
     void draw_texture(const Texture& texture, const Rect& dest, Color tint = {}, const Rect& source = {});
+    // A texture over any four corners (top left, top right, bottom right,
+    // bottom left, in local coordinates) as two triangles; `uv` is the
+    // texture's part in 0..1 that the corners map to (empty for all of it).
+    void draw_texture_quad(const Texture& texture, std::span<const Vec2, 4> corners, Color tint = {}, const Rect& uv = {});
     // The corners keep their size, the edges stretch along one axis and the
     // middle along both; margins shrink evenly when `dest` is too small for them.
     void draw_nine_patch(const Texture& texture, const Rect& dest, const NinePatchMargins& margins, Color tint = {},
@@ -116,6 +120,12 @@ private:
     // One rectangle, transformed, as two triangles; `uv` is the texture's part
     // in 0..1 (ignored without a texture).
     void quad(SDL_Texture* texture, const Rect& rect, Color color, const Rect& uv);
+    // SDL's software renderer reads outside the texture when it maps a
+    // mirrored triangle, so a mirrored picture that is not turned (corners in
+    // device pixels, top left to top right to bottom right to bottom left)
+    // goes through the renderer's flipped copy, which every renderer does right.
+    static bool mirrored_rectangle(const Vec2 (&corners)[4]);
+    void copy_flipped(SDL_Texture* texture, Vec2 top_left, Vec2 bottom_right, Color color, const Rect& uv);
     void apply_clip();
     void trim_text_cache();
 

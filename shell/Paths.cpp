@@ -93,6 +93,13 @@ std::string Paths::avatar(const std::string& set, const std::string& piece) cons
     return AVATAR + "/" + set + "/" + piece + ".png";
 }
 
+std::string Paths::avatar_set_file(const std::string& set, const std::string& file) const
+{
+    if (!SafeName::check(set, "avatar set") || !SafeName::check(file, "avatar file"))
+        return "";
+    return AVATAR + "/" + set + "/" + file;
+}
+
 std::string Paths::countdown(const std::string& name) const { return UI + "/countdown/" + name + ".png"; }
 
 std::string Paths::game_json(const std::string& id) const

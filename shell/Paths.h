@@ -58,6 +58,8 @@ public:
     std::string ui(const std::string& name) const;
     std::string face() const;
     std::string avatar(const std::string& set, const std::string& piece) const;
+    // A file of an avatar set that is not a picture ("head_hole.json").
+    std::string avatar_set_file(const std::string& set, const std::string& file) const;
     std::string countdown(const std::string& name) const;
     std::string game_json(const std::string& id) const;
     std::string tex(const std::string& id, const std::string& name) const;

@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,11 +37,24 @@ bool replace_file(const fs::path& path, const std::string& text, std::string& er
     return true;
 }
 
-std::string frame_name(int frame)
+std::string frame_name(int frame, const char* extension = ".png")
 {
     char name[32];
-    std::snprintf(name, sizeof name, "%06d.png", frame);
+    std::snprintf(name, sizeof name, "%06d%s", frame, extension);
     return name;
+}
+
+// Moves a finished temporary file into place.
+bool move_into_place(const fs::path& temporary, const fs::path& path, std::string& error)
+{
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        error = "cannot move " + temporary.string() + " into place";
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
 }
 
 bool write_png(const fs::path& path, int width, int height, int channels, const uint8_t* pixels, std::string& error)
@@ -53,12 +67,7 @@ bool write_png(const fs::path& path, int width, int height, int channels, const 
         error = "cannot write " + temporary.string();
         return false;
     }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        error = "cannot move " + temporary.string() + " into place";
-        return false;
-    }
-    return true;
+    return move_into_place(temporary, path, error);
 }
 
 } // namespace
@@ -139,6 +148,26 @@ bool ReplayFolderWriter::write_color(
     }
     return write_png(fs::path(folder) / manifest.color / frame_name(frame), image.width, image.height, 4,
         image.rgba.data(), error);
+}
+
+bool ReplayFolderWriter::write_color_jpeg(const std::string& folder, const ReplayManifest& manifest, int frame,
+    const Image& image, int quality, std::string& error)
+{
+    if (image.rgba.size() < size_t(image.width) * size_t(image.height) * 4 || image.empty()) {
+        error = "colour frame without its pixels";
+        return false;
+    }
+    const fs::path path = fs::path(folder) / manifest.color / frame_name(frame, ".jpg");
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    fs::path temporary = path;
+    temporary += ".tmp";
+    // JPEG keeps no alpha: the four channels go in, the colour comes out.
+    if (!stbi_write_jpg(temporary.c_str(), image.width, image.height, 4, image.rgba.data(), std::clamp(quality, 1, 100))) {
+        error = "cannot write " + temporary.string();
+        return false;
+    }
+    return move_into_place(temporary, path, error);
 }
 
 bool ReplayFolderWriter::write_matte(const std::string& folder, const ReplayManifest& manifest, int frame, int width,

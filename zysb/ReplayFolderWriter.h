@@ -1,8 +1,9 @@
 #pragma once
 // ReplayFolderWriter: writes a camera-replay folder (ReplayFolder describes
 // the format): the manifest, the people of every frame and, when given,
-// colour and matte frames as PNG. Each file goes through a temporary file
-// renamed into place. Used by the content tools and the tests.
+// colour and matte frames as PNG (colour frames also as JPEG, which keeps
+// folders small and carries no alpha). Each file goes through a temporary
+// file renamed into place. Used by the content tools and the tests.
 
 #include "zysb/ReplayFolder.h"
 
@@ -24,6 +25,9 @@ public:
     // (one byte a pixel).
     static bool write_color(const std::string& folder, const ReplayManifest& manifest, int frame, const Image& image,
         std::string& error);
+    // The colour frame as "<frame>.jpg" at `quality` (1 to 100).
+    static bool write_color_jpeg(const std::string& folder, const ReplayManifest& manifest, int frame,
+        const Image& image, int quality, std::string& error);
     static bool write_matte(const std::string& folder, const ReplayManifest& manifest, int frame, int width,
         int height, const std::vector<uint8_t>& matte, std::string& error);
 };

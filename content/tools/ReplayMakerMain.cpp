@@ -22,11 +22,13 @@ void usage()
 {
     std::fprintf(stderr,
         "usage: tlw-replay-maker --out FOLDER [--fov 60] [--width 640] [--height 480] [--fps 30]\n"
-        "                        [--camera-height 1.0] [--seconds S] [--once] [--color] RECORDING.csv...\n"
+        "                        [--camera-height 1.0] [--seconds S] [--once] [--color [--jpeg Q]]\n"
+        "                        RECORDING.csv...\n"
         "  --fov      horizontal field of view in degrees\n"
         "  --seconds  length of the replay (default: the longest recording)\n"
         "  --once     the replay does not loop\n"
-        "  --color    also draw colour and matte frames\n");
+        "  --color    also draw colour and matte frames\n"
+        "  --jpeg     colour frames as JPEG of quality Q (1 to 100) instead of PNG\n");
 }
 
 } // namespace
@@ -69,6 +71,11 @@ int main(int argc, char** argv)
         recordings.push_back(std::move(*frames));
         source += " " + std::filesystem::path(path).stem().string();
     }
+    const int jpeg_quality = int(args.number("jpeg", 0));
+    if (args.has("jpeg") && (jpeg_quality < 1 || jpeg_quality > 100)) {
+        std::fprintf(stderr, "[replay-maker] --jpeg takes a quality from 1 to 100\n");
+        return 1;
+    }
     double seconds = args.number("seconds", longest);
     int frame_count = std::max(1, int(std::floor(seconds * fps)));
 
@@ -110,7 +117,10 @@ int main(int argc, char** argv)
         if (colour) {
             std::string error;
             tools::FigureRenderer::render(camera.width, camera.height, screens, picture, matte);
-            if (!zysb::ReplayFolderWriter::write_color(out, manifest, f, picture, error)
+            const bool written = jpeg_quality > 0
+                ? zysb::ReplayFolderWriter::write_color_jpeg(out, manifest, f, picture, jpeg_quality, error)
+                : zysb::ReplayFolderWriter::write_color(out, manifest, f, picture, error);
+            if (!written
                 || !zysb::ReplayFolderWriter::write_matte(out, manifest, f, camera.width, camera.height, matte, error)) {
                 std::fprintf(stderr, "[replay-maker] %s\n", error.c_str());
                 return 1;

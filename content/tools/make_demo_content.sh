@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the demo content from the content tools: three recorded skeletons
-# in content/replays/ and two camera-replay folders in content/camera_replays/
-# (one person; two people). Usage: make_demo_content.sh BUILD_FOLDER
+# in content/replays/ and three camera-replay folders in content/camera_replays/
+# (one person; two people; one person with small JPEG colour and PNG matte
+# frames for the video avatar). Usage: make_demo_content.sh BUILD_FOLDER
 set -euo pipefail
 
 build=${1:?usage: make_demo_content.sh BUILD_FOLDER}
@@ -13,11 +14,13 @@ replay="$build/bin/tlw-replay-maker"
 "$pose" --out "$here/replays/demo_left_arms.csv" --x -0.55 --height 1.62 idle:1 arm_raise:6 fly:3
 "$pose" --out "$here/replays/demo_right_legs.csv" --x 0.55 --height 1.78 idle:1 squat:6 march:3
 
-rm -rf "$here/camera_replays/one_person" "$here/camera_replays/two_people"
+rm -rf "$here/camera_replays/one_person" "$here/camera_replays/two_people" "$here/camera_replays/one_person_color"
 "$replay" --out "$here/camera_replays/one_person" --fov 60 --width 640 --height 480 --fps 30 \
     "$here/replays/demo_exercise.csv"
 "$replay" --out "$here/camera_replays/two_people" --fov 60 --width 640 --height 480 --fps 30 \
     "$here/replays/demo_left_arms.csv" "$here/replays/demo_right_legs.csv"
+"$replay" --out "$here/camera_replays/one_person_color" --fov 60 --width 320 --height 240 --fps 30 \
+    --seconds 4 --color --jpeg 75 "$here/replays/demo_exercise.csv"
 
 # The UI art pack of the demo (dialog frame, name plate, tutorial clips).
 rm -rf "$here/extracted_ui"

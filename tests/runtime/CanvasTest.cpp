@@ -195,6 +195,60 @@ TEST(Canvas, DrawsTexturesTintedAndFromASourceRectangle)
     EXPECT_NEAR(frame.pixel(710, 110).r, 128, 2) << "half transparent over black";
 }
 
+TEST(Canvas, DrawsATextureOverFourFreeCorners)
+{
+    AppHarness h;
+    Image image(4, 4);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            image.set_pixel(x, y, y < 2 ? (x < 2 ? RED : GREEN) : (x < 2 ? BLUE : Color { 255, 255, 255, 255 }));
+    auto texture = Texture::from_image(*h.app().canvas(), image);
+    ASSERT_TRUE(texture.ok());
+    const Texture& t = **texture;
+    // A trapezoid: wide at the top, narrow at the bottom.
+    const Vec2 trapezoid[4] = { { 100, 100 }, { 500, 100 }, { 400, 300 }, { 200, 300 } };
+    // The same square with its right half only, turned a quarter clockwise.
+    const Vec2 turned[4] = { { 900, 100 }, { 900, 300 }, { 700, 300 }, { 700, 100 } };
+    auto frame = draw_once(h, [&](Canvas& c) {
+        c.draw_texture_quad(t, trapezoid);
+        c.draw_texture_quad(t, turned, {}, { 0.5f, 0, 0.5f, 1 });
+    });
+    EXPECT_EQ(frame.pixel(150, 110), RED);
+    EXPECT_EQ(frame.pixel(450, 110), GREEN);
+    EXPECT_EQ(frame.pixel(230, 290), BLUE);
+    EXPECT_EQ(frame.pixel(370, 290), (Color { 255, 255, 255, 255 }));
+    EXPECT_EQ(frame.pixel(120, 290), BLACK) << "outside the slanted edge";
+    EXPECT_EQ(frame.pixel(850, 150), GREEN) << "the part's top left at the first corner";
+    EXPECT_EQ(frame.pixel(750, 150), (Color { 255, 255, 255, 255 }));
+}
+
+TEST(Canvas, MirroredPicturesStayInsideTheirTexture)
+{
+    AppHarness h;
+    // Large enough that a read past its pixels would leave the allocation.
+    Image image(1280, 720, RED);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 640; x < 1280; ++x)
+            image.set_pixel(x, y, GREEN);
+    auto texture = Texture::from_image(*h.app().canvas(), image);
+    ASSERT_TRUE(texture.ok());
+    const Texture& t = **texture;
+    auto frame = draw_once(h, [&](Canvas& c) {
+        const Transform2D saved = c.transform();
+        c.set_state(Transform2D { -1.5f, 0, 0, 1.5f, 1920, 0 }, 1); // mirrored and scaled over the canvas
+        c.draw_texture(t, { 0, 0, 1280, 720 });
+        c.set_state(saved, 1);
+        // The same through free corners given right to left, tinted half grey.
+        const Vec2 mirrored[4] = { { 400, 1000 }, { 0, 1000 }, { 0, 1080 }, { 400, 1080 } };
+        c.draw_texture_quad(t, mirrored, { 128, 128, 128, 255 });
+    });
+    EXPECT_EQ(frame.pixel(100, 500), GREEN) << "the texture's right half on the left";
+    EXPECT_EQ(frame.pixel(1800, 500), RED);
+    EXPECT_EQ(frame.pixel(1919, 0), RED) << "its first column at the right edge";
+    EXPECT_NEAR(frame.pixel(50, 1040).g, 128, 2) << "free corners: green on the left, tinted";
+    EXPECT_NEAR(frame.pixel(350, 1040).r, 128, 2);
+}
+
 TEST(Canvas, NestedClipsIntersectAndEndWithTheirNode)
 {
     AppHarness h;

@@ -4,6 +4,12 @@
 #include "common/HInput.h"
 #include "common/Sensor.h"
 #include "runtime/Log.h"
+#include "runtime/ImageRect.h"
+#include "sensing/FaceArchive.h"
+#include "sensing/FaceCapture.h"
+#include "sensing/FaceStrip.h"
+#include "sensing/FaceStripReader.h"
+#include "sensing/MatteView.h"
 #include "sensing/SensorHost.h"
 #include "sensing/ZysbSource.h"
 #include "shell/GS.h"
@@ -11,6 +17,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/zysb/ReplayFixture.h"
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace tlw::test {
@@ -62,6 +71,50 @@ protected:
     }
 
     int m_people = 1;
+};
+
+// A 1280x720 camera picture with the person matted in alpha: a head disc of
+// radius 50 around (384, 144) and a body below it; the background is a green
+// that must never show.
+constexpr zysb::Vec2 HEAD_Y_UP { 0.3f, 0.8f };  // (384, 144) in frame pixels
+constexpr zysb::Vec2 NECK_Y_UP { 0.3f, 0.75f }; // (384, 180)
+constexpr uint8_t FIGURE[4] = { 220, 120, 60, 255 };
+
+zysb::Image matted_picture()
+{
+    zysb::Image image { 1280, 720, std::vector<uint8_t>(1280 * 720 * 4) };
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            uint8_t* p = &image.rgba[(size_t(y) * 1280 + size_t(x)) * 4];
+            const bool head = std::hypot(x - 384.0, y - 144.0) < 50;
+            const bool body = x >= 340 && x < 430 && y >= 200;
+            const uint8_t background[4] = { 10, 200, 10, 0 };
+            std::memcpy(p, head || body ? FIGURE : background, 4);
+        }
+    }
+    return image;
+}
+
+// The app's services over the real channel: the writer publishes the matted
+// picture with one person whose head and neck sit on it, then the app steps.
+struct LiveApp {
+    AppHarness h;
+    Sensor* sensor = nullptr;
+    zysb::Image picture = matted_picture();
+
+    void frame(zysb::ZysbLiveWriter& writer, ManualClock& clock)
+    {
+        zysb::LiveFrame f;
+        auto person = make_person(0, 501);
+        person.screen[3] = HEAD_Y_UP;
+        person.screen[2] = NECK_Y_UP;
+        f.people.push_back(person);
+        f.color = &picture;
+        f.matte_in_alpha = true;
+        writer.publish(f);
+        clock.advance(FRAME);
+        h.step();
+    }
 };
 
 TEST_F(LiveSensing, ACanonicalWriterIsFoundAndActiveAndGoesStaleWhenItStops)
@@ -325,6 +378,78 @@ TEST_F(HostedCore, TwelveBenchStartsInARowEachBecomeActiveWithTheirPlayers)
     host.bench_stop();
     step(2, 0);
     EXPECT_FALSE(sensor->is_active());
+}
+
+} // namespace
+} // namespace tlw::test
+
+namespace tlw::test {
+namespace {
+
+TEST_F(LiveSensing, AMatteViewShowsThePersonMirroredAndTheScreenAroundIt)
+{
+    LiveApp app;
+    app.sensor = &app.h.app().add_service<Sensor>(&app.h.app(), readers());
+    auto writer = canonical_writer();
+    auto& view = app.h.screen().add<MatteView>();
+    for (int i = 0; i < 90; ++i)
+        app.frame(*writer, m_clock);
+    ASSERT_TRUE(app.sensor->is_active());
+    ASSERT_TRUE(app.sensor->has_matte());
+    ASSERT_TRUE(view.picture().is_visible()) << "the canonical channel gives the whole matted frame";
+    EXPECT_FLOAT_EQ(view.picture().opacity(), 1);
+    auto shot = app.h.capture();
+    // Frame (384, 144) lands at canvas (576, 216), mirrored to x 1344.
+    const Color figure { FIGURE[0], FIGURE[1], FIGURE[2], 255 };
+    EXPECT_EQ(shot.pixel(1344, 216), figure) << "the head";
+    EXPECT_EQ(shot.pixel(1342, 800), figure) << "the body";
+    EXPECT_EQ(shot.pixel(576, 216), (Color { 0, 0, 0, 255 })) << "nothing on the unmirrored side";
+    EXPECT_EQ(shot.pixel(1344, 80), (Color { 0, 0, 0, 255 })) << "the screen above the head, where the matte is clear";
+}
+
+TEST_F(LiveSensing, ASamplingPassFillsAFaceStripThatReadsBack)
+{
+    LiveApp app;
+    app.sensor = &app.h.app().add_service<Sensor>(&app.h.app(), readers());
+    auto writer = canonical_writer();
+    ZysbSource source(app.sensor);
+    FaceArchive archive(6, 60.0);
+    int samples = 0;
+    for (int i = 0; i < 150; ++i) {
+        app.frame(*writer, m_clock);
+        if (i % 30 != 29)
+            continue;
+        // One sampling pass a second.
+        source.sample(0.0);
+        const Image* colour = source.color_image();
+        if (!colour)
+            continue;
+        for (int slot = 0; slot < 6; ++slot) {
+            if (!source.user_present(slot))
+                continue;
+            const HeadRecord head = source.head_neck_bounds(slot);
+            auto tile = FaceCapture::make_tile(colour, head.head_px, head.neck_px, head.bounds_px, head.matte);
+            if (tile && archive.add_sample(slot, &*tile, i * FRAME).strip)
+                ++samples;
+        }
+    }
+    ASSERT_GE(samples, 1);
+    ASSERT_TRUE(archive.has_best(0));
+    EXPECT_FALSE(archive.has_best(1));
+
+    TempDir root;
+    const FaceSaveResult saved = FaceStrip::save(0, "free_03Lantern_20261231-120000", &archive, root.path().string(),
+        source.track_id(0));
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.frame_count, samples);
+    const auto faces = FaceStripReader::top_faces(std::filesystem::path(saved.strip_path).parent_path().string(), 3);
+    ASSERT_GE(faces.size(), 1u);
+    for (const FaceEntry& face : faces) {
+        ASSERT_EQ(face.image.width(), 256);
+        EXPECT_EQ(face.image.pixel(128, 128).a, 255) << "the head in the middle";
+        EXPECT_EQ(face.image.pixel(3, 3).a, 0) << "the clear background in the corner";
+        EXPECT_NEAR(face.image.pixel(128, 128).r, FIGURE[0], 2);
+    }
 }
 
 } // namespace

@@ -61,6 +61,7 @@ TEST(Paths, BuildersJoinTheBaseAndTheSubPaths)
     EXPECT_EQ(paths.ui("Back.png"), "/c/ui/Back.png");
     EXPECT_EQ(paths.face(), "/c/live/face.png");
     EXPECT_EQ(paths.avatar("casual", "head"), "/c/avatar/casual/head.png");
+    EXPECT_EQ(paths.avatar_set_file("casual", "head_hole.json"), "/c/avatar/casual/head_hole.json");
     EXPECT_EQ(paths.countdown("3"), "/c/ui/countdown/3.png");
     EXPECT_EQ(paths.game_json("03Lantern"), "/c/Setting/TRILLOWEN/03Lantern.json");
     EXPECT_EQ(paths.manifest, "/c/Setting/_trillowen.json");
@@ -86,6 +87,8 @@ TEST(Paths, OutsideNamesThatAreNotOneFileNameGiveNothing)
         EXPECT_EQ(paths.tex(bad, "x"), "") << bad;
         EXPECT_EQ(paths.tex("g", bad), "") << bad;
         EXPECT_FALSE(paths.has_extracted(bad)) << bad;
+        EXPECT_EQ(paths.avatar(bad, "head"), "") << bad;
+        EXPECT_EQ(paths.avatar_set_file(bad, "head_hole.json"), "") << bad;
         EXPECT_EQ(Paths::resolve_activity_dir(bad), "") << bad;
     }
     EXPECT_TRUE(log.contains("[TLW] unsafe game id rejected"));

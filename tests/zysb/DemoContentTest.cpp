@@ -57,8 +57,32 @@ TEST_P(DemoFolderTest, PlaysWithEveryoneInsideThePictureAndWellFramed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoFolderTest,
-    ::testing::Values(DemoFolder { "one_person", 1 }, DemoFolder { "two_people", 2 }),
+    ::testing::Values(DemoFolder { "one_person", 1 }, DemoFolder { "two_people", 2 }, DemoFolder { "one_person_color", 1 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DemoColourFolderTest, CarriesSmallColourFramesAndAMatteOfThePerson)
+{
+    std::string error;
+    auto replay = ReplayFolder::load(source_dir() + "/content/camera_replays/one_person_color", error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_TRUE(replay->has_color());
+    ASSERT_TRUE(replay->has_matte());
+    EXPECT_EQ(replay->manifest().width, 320);
+    EXPECT_EQ(replay->manifest().height, 240);
+    for (int frame : { 0, replay->frame_count() - 1 }) {
+        Image colour;
+        std::vector<uint8_t> matte;
+        ASSERT_TRUE(replay->load_color(frame, colour, error)) << error;
+        ASSERT_TRUE(replay->load_matte(frame, matte, error)) << error;
+        EXPECT_EQ(colour.width, 320);
+        ASSERT_EQ(matte.size(), size_t(320 * 240));
+        size_t person = 0;
+        for (uint8_t a : matte)
+            person += a > 128 ? 1 : 0;
+        EXPECT_GT(person, matte.size() / 50) << "the person is matted in";
+        EXPECT_LT(person, matte.size() / 2) << "and the background out";
+    }
+}
 
 TEST(DemoRecordingTest, RecordedSkeletonsReadAsTheReplaysFormat)
 {

@@ -183,6 +183,36 @@ TEST_F(ReplayRowsTest, MissingOrWrongSizedFramesAreNoColour)
     EXPECT_NE(error.find("cannot decode"), std::string::npos) << error;
 }
 
+TEST_F(ReplayRowsTest, JpegColourFramesReadBackOpaqueAndClose)
+{
+    std::string folder = write_replay("jpeg", ReplayPlan { .frames = 2 });
+    ReplayManifest manifest;
+    manifest.color = "color";
+    Image flat { 32, 16, std::vector<uint8_t>(32 * 16 * 4) };
+    for (size_t i = 0; i < flat.rgba.size(); i += 4) {
+        flat.rgba[i] = 200, flat.rgba[i + 1] = 100, flat.rgba[i + 2] = 40, flat.rgba[i + 3] = 0;
+    }
+    std::string error;
+    ASSERT_TRUE(ReplayFolderWriter::write_color_jpeg(folder, manifest, 1, flat, 90, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder + "/color/000001.jpg.tmp"));
+    EXPECT_FALSE(ReplayFolderWriter::write_color_jpeg(folder, manifest, 0, Image {}, 90, error));
+    // The reader finds the JPEG once the manifest names the colour folder.
+    std::vector<std::vector<ReplayPerson>> people(2);
+    manifest.width = 32;
+    manifest.height = 16;
+    manifest.fps = 30;
+    ASSERT_TRUE(ReplayFolderWriter::write(folder, manifest, people, error)) << error;
+    auto replay = ReplayFolder::load(folder, error);
+    ASSERT_TRUE(replay) << error;
+    Image image;
+    ASSERT_TRUE(replay->load_color(1, image, error)) << error;
+    ASSERT_EQ(image.width, 32);
+    EXPECT_NEAR(image.rgba[0], 200, 4);
+    EXPECT_NEAR(image.rgba[1], 100, 4);
+    EXPECT_NEAR(image.rgba[2], 40, 4);
+    EXPECT_EQ(image.rgba[3], 255) << "a JPEG carries no alpha";
+}
+
 TEST(SkeletonCsvTest, LinesWithAFieldThatIsNotAFiniteNumberAreSkipped)
 {
     TempDir folder;
