@@ -2,6 +2,7 @@
 
 #include "app/PlaceholderScreen.h"
 #include "game/GameScreen.h"
+#include "game/ResultScreen.h"
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SensorWaitScreen.h"
@@ -19,8 +20,9 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
     std::vector<std::string> keys(StartScreen::SCREEN_TABLE.begin(), StartScreen::SCREEN_TABLE.end());
     keys.emplace_back(StartScreen::LIVE_TEST_KEY);
     screens.add(GameScreen::KEY, [](const LoadedImages&) { return std::make_unique<GameScreen>(); });
+    screens.add(ResultScreen::KEY, [](const LoadedImages&) { return std::make_unique<ResultScreen>(); });
     for (const std::string& key : keys) {
-        if (key == GameScreen::KEY)
+        if (key == GameScreen::KEY || key == ResultScreen::KEY)
             continue;
         screens.add(key, [key, &gs](const LoadedImages&) {
             return std::make_unique<PlaceholderScreen>(key, gs.test_mode);

@@ -79,6 +79,13 @@ struct GameRun {
         screen = &h.app().open_screen<GameScreen>();
         return *screen;
     }
+    // Entered and through the pre-play flow into play.
+    GameScreen& enter_playing()
+    {
+        enter();
+        EXPECT_TRUE(h.step_until([&] { return screen->playing(); }, static_cast<int>(40 / FRAME)));
+        return *screen;
+    }
     GameState& state() { return screen->state(); }
     // Steps until the game has ended (test mode) or `max_seconds` passed.
     void play_to_end(double max_seconds = 120)
@@ -244,6 +251,7 @@ TEST(GameScreen, TheFallbackHudShowsTheCaptionBeforePlay)
     EXPECT_FALSE(screen.state().banner_hud);
     EXPECT_EQ(score->text(), "分數 0");
     EXPECT_EQ(timer->text(), "00:00");
+    ASSERT_TRUE(run.h.step_until([&] { return screen.playing(); }, static_cast<int>(40 / FRAME)));
     run.h.step();
     EXPECT_EQ(timer->text(), "01:00");
 }
@@ -291,7 +299,7 @@ TEST(GameScreen, AfterTheFirstBatchThePicturesComeFromTheCache)
     run.add_picture("G", "t");
     run.write_program("G", R"({"Guest": {"ObjImage": ["t"], "Scale": [{"x": 5, "y": 5}, {"x": 6, "y": 6}],
         "Number": 3, "RegenerateInterval": 1, "Duration": 30}})");
-    run.enter();
+    run.enter_playing();
     run.h.advance(0.6);
     ASSERT_EQ(run.state().spawners[0]->batches, 1);
     const size_t cached = run.assets->cached_textures();
@@ -313,7 +321,7 @@ struct TwoTargets : GameRun {
             "Guest": {"ObjImage": ["t"], "Scale": [{"x": 5, "y": 5}, {"x": 5, "y": 5}], "Number": 2,
             "Position": [{"x": 50, "y": 50}], "Movement": "SWAY", "Duration": 30, "RegenerateInterval": 30}})");
         gs->max_user = 3;
-        enter();
+        enter_playing();
         h.advance(0.6);
     }
     std::vector<Guest*> targets() { return screen->_live_targets(); }
@@ -385,7 +393,7 @@ struct JudgedGame : GameRun {
         input = &h.app().add_service<HInput>(test::own(new test::FakeEventReader(channel)));
         write_program("G", program_with_action(action));
         gs->max_user = max_user;
-        enter();
+        enter_playing();
         h.step();
     }
     void event(int person, const std::string& name, int stage = HInput::STAGE_COMPLETE)
@@ -457,7 +465,7 @@ TEST(GameScreen, TheEndPublishesPerSlotScoresAndWritesTheRecord)
     run.gs->duration = 60;
     run.gs->duration_explicit = true;
     run.gs->session_id = "gp3";
-    run.enter();
+    run.enter_playing();
     run.state().scores = { 7, 3, 5 };
     run.state().time_left = FRAME / 2;
     run.h.step();
@@ -465,8 +473,6 @@ TEST(GameScreen, TheEndPublishesPerSlotScoresAndWritesTheRecord)
     EXPECT_EQ(run.gs->result_scores, (std::vector<int64_t> { 7, 3, 5 }));
     EXPECT_EQ(run.gs->result_stars, (std::vector<int64_t> { 2, 1, 1 }));
     EXPECT_EQ(run.gs->result_activity_ids, std::vector<std::string>(6, ""));
-    EXPECT_TRUE(run.h.app().is_quitting());
-    EXPECT_EQ(run.h.app().exit_code(), 0);
     EXPECT_TRUE(log.contains("[TLW] finish 'G' mode=collision scores=[7, 3, 5] stars=[2, 1, 1] full=10.0"));
     const auto record = JsonFile::read(run.dir / "r.json");
     ASSERT_TRUE(record.is_object());
@@ -590,7 +596,7 @@ TEST(GameScreen, TwoPeopleScoreApartAndTheSecondGetsABodyView)
     run.gs->test_mode = true;
     run.gs->max_user = 2;
     run.gs->replay_file = "03Lantern_demo";
-    auto& screen = run.enter();
+    auto& screen = run.enter_playing();
     auto source = std::make_unique<TwoPeople>();
     ASSERT_TRUE(source->load_csv(run.paths->replay("03Lantern_demo")));
     source->tracked = true;
@@ -626,10 +632,9 @@ TEST(GameScreen, ATouchGameOnARecordingAtTwoSeconds)
 {
     GameRun run;
     run.gs->replay_file = "03Lantern_demo";
-    auto& screen = run.enter();
+    auto& screen = run.enter_playing();
     run.h.advance(2.0);
     auto shot = run.h.capture();
-    run.h.screenshot("/tmp/wt19/touch_game.png");
 
     // The body: the limb colour at both forearms' midpoints.
     auto* view = dynamic_cast<SkeletonView*>(screen.state().skeleton_view.get());

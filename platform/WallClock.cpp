@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "platform/WallClock.h"
 
 #include <chrono>
 #include <utility>
@@ -31,31 +31,31 @@ LocalDateTime civil(std::int64_t unix_seconds, int bias_minutes)
 
 } // namespace
 
-Clock::Clock()
+WallClock::WallClock()
     : m_source([] { return LocalClock::unix_seconds(); })
 {
 }
 
-Clock Clock::system() { return Clock(); }
+WallClock WallClock::system() { return WallClock(); }
 
-Clock Clock::fixed(std::int64_t unix_seconds, int bias_minutes)
+WallClock WallClock::fixed(std::int64_t unix_seconds, int bias_minutes)
 {
     return from([unix_seconds] { return unix_seconds; }, bias_minutes);
 }
 
-Clock Clock::from(Source unix_seconds, int bias_minutes)
+WallClock WallClock::from(Source unix_seconds, int bias_minutes)
 {
-    Clock clock;
+    WallClock clock;
     clock.m_source = std::move(unix_seconds);
     clock.m_bias_minutes = bias_minutes;
     return clock;
 }
 
-std::int64_t Clock::unix_seconds() const { return m_source(); }
+std::int64_t WallClock::unix_seconds() const { return m_source(); }
 
-LocalDateTime Clock::local() const { return local_at(unix_seconds()); }
+LocalDateTime WallClock::local() const { return local_at(unix_seconds()); }
 
-LocalDateTime Clock::local_at(std::int64_t unix_seconds) const
+LocalDateTime WallClock::local_at(std::int64_t unix_seconds) const
 {
     if (m_bias_minutes)
         return civil(unix_seconds, *m_bias_minutes);

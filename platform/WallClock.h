@@ -1,6 +1,6 @@
 #pragma once
-// Clock: the wall clock a store or a screen reads, handed in by whoever makes
-// it. app/ hands the real one (Clock::system(), LocalClock underneath); tests
+// WallClock: the wall clock a store or a screen reads, handed in by whoever makes
+// it. app/ hands the real one (WallClock::system(), LocalClock underneath); tests
 // hand a fixed one, or one over a value they move, with a time-zone bias of
 // their choosing, so midnight and expiries are crossed without waiting and
 // without touching the process's time zone.
@@ -13,17 +13,17 @@
 
 namespace tlw {
 
-class Clock {
+class WallClock {
 public:
     using Source = std::function<std::int64_t()>; // Unix seconds
 
     // The real clock.
-    Clock();
-    static Clock system();
+    WallClock();
+    static WallClock system();
     // A clock that always reads `unix_seconds`, in a zone `bias_minutes` east of UTC.
-    static Clock fixed(std::int64_t unix_seconds, int bias_minutes = 0);
+    static WallClock fixed(std::int64_t unix_seconds, int bias_minutes = 0);
     // A clock over a source the caller controls (a test moves the value it reads).
-    static Clock from(Source unix_seconds, int bias_minutes = 0);
+    static WallClock from(Source unix_seconds, int bias_minutes = 0);
 
     std::int64_t unix_seconds() const;
     // The local date and time now: the process's zone for the real clock,

@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "platform/WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct CivilCase {
 
 } // namespace
 
-TEST(Clock, FixedClockGivesTheCivilTimeInItsOwnZone)
+TEST(WallClock, FixedClockGivesTheCivilTimeInItsOwnZone)
 {
     const CivilCase cases[] = {
         { 0, 0, 1970, 1, 1, 4, 0, 0, 0 },
@@ -31,7 +31,7 @@ TEST(Clock, FixedClockGivesTheCivilTimeInItsOwnZone)
         { -1, 0, 1969, 12, 31, 3, 23, 59, 59 },
     };
     for (const CivilCase& c : cases) {
-        const LocalDateTime t = Clock::fixed(c.unix_seconds, c.bias_minutes).local();
+        const LocalDateTime t = WallClock::fixed(c.unix_seconds, c.bias_minutes).local();
         SCOPED_TRACE(c.unix_seconds);
         EXPECT_EQ(t.year, c.year);
         EXPECT_EQ(t.month, c.month);
@@ -44,10 +44,10 @@ TEST(Clock, FixedClockGivesTheCivilTimeInItsOwnZone)
     }
 }
 
-TEST(Clock, ASourcedClockFollowsTheValueItReads)
+TEST(WallClock, ASourcedClockFollowsTheValueItReads)
 {
     std::int64_t now = 1798732790;
-    const Clock clock = Clock::from([&now] { return now; }, 480);
+    const WallClock clock = WallClock::from([&now] { return now; }, 480);
     EXPECT_EQ(clock.local().day, 31);
     now += 10;
     EXPECT_EQ(clock.unix_seconds(), 1798732800);
@@ -55,9 +55,9 @@ TEST(Clock, ASourcedClockFollowsTheValueItReads)
     EXPECT_EQ(clock.local_at(0).hour, 8);
 }
 
-TEST(Clock, TheSystemClockReadsTheProcessZone)
+TEST(WallClock, TheSystemClockReadsTheProcessZone)
 {
-    const Clock clock = Clock::system();
+    const WallClock clock = WallClock::system();
     const std::int64_t before = LocalClock::unix_seconds();
     const std::int64_t read = clock.unix_seconds();
     EXPECT_GE(read, before);
