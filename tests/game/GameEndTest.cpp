@@ -39,7 +39,7 @@ struct EndRun {
         setup.tlw_data = dir.path().string();
         setup.private_data = dir / "private";
         gs = &h.app().add_service<GS>();
-        h.app().add_service<Paths>(setup);
+        h.app().add_service<Paths>(setup).SHOTS = (dir / "shots").string();
         h.app().add_service<Assets>(h.app());
         handoff = &h.app().add_service_as<GameHandoff, FakeGameHandoff>();
         auto& screens = h.app().add_service<ScreenRegistry>(h.app());

@@ -96,7 +96,7 @@ struct LiveGame {
         PathsSetup paths;
         paths.tlw_data = demo_content().string();
         paths.private_data = dir / "private";
-        app.add_service<Paths>(paths);
+        app.add_service<Paths>(paths).SHOTS = (dir / "shots").string(); // never into the demo content
         app.add_service<Assets>(app);
         SensorReaders readers;
         readers.zyt = factory.make<zysb::ZysbZytSensor>("ZysbZytSensor");

@@ -53,6 +53,7 @@ struct GameRun {
         setup.private_data = dir / "private";
         gs = &h.app().add_service<GS>();
         paths = &h.app().add_service<Paths>(setup);
+        paths->SHOTS = (dir / "shots").string(); // never into the demo content
         assets = &h.app().add_service<Assets>(h.app());
         gs->session_id = "t1";
         gs->result_path = (dir / "r.json").string();

@@ -52,6 +52,7 @@ struct ResultRun {
         gs = &h.app().add_service<GS>();
         paths = &h.app().add_service<Paths>(setup);
         paths->data_base = dir.path().string();
+        paths->SHOTS = (dir / "shots").string();
         h.app().add_service<Assets>(h.app());
         auto& screens = h.app().add_service<ScreenRegistry>(h.app());
         for (const char* key : { "game", "gameroom", "prescription" })
