@@ -2,7 +2,8 @@
 // tutorial shows something real on a fresh machine: a plain dialog frame and
 // name plate, a classic clip of the arm curl drawn as a simple figure from a
 // recorded skeleton, a two-page squat flip-book from another recording, and
-// the result screen's board, star and default profile face.
+// the result screen's board, star and default profile face, and the
+// countdown's 3, 2, 1 and GO.
 // Nothing is copied from elsewhere; every picture is drawn here.
 // Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER   (content/replays, content/extracted_ui)
 
@@ -161,6 +162,18 @@ Image star(int size, Color fill, Color rim)
     return image;
 }
 
+// A countdown step drawn in thick strokes: each pair of points in the unit
+// square (y down) is one stroke, outlined in ink.
+Image countdown_step(int w, int h, const std::vector<std::array<float, 4>>& strokes)
+{
+    Image image(w, h, { 0, 0, 0, 0 });
+    auto at = [&](float x, float y) { return Point { 30 + x * float(w - 60), 30 + y * float(h - 60) }; };
+    for (float r : { 30.0f, 21.0f })
+        for (const auto& s : strokes)
+            limb(image, at(s[0], s[1]), at(s[2], s[3]), r, r > 25 ? INK : Color { 255, 170, 40, 255 });
+    return image;
+}
+
 // A default profile face: a head and shoulders on a pale ground.
 Image profile_face(int size)
 {
@@ -240,6 +253,19 @@ int main(int argc, char** argv)
     if (!save(panel(800, 522, 40, 10, { 186, 120, 52, 255 }, { 255, 244, 222, 255 }), out / "Sprite/Quindrel_result.png")
         || !save(star(90, { 255, 204, 40, 255 }, { 214, 140, 20, 255 }), out / "Sprite/result_star.png")
         || !save(profile_face(256), out / "Sprite/DefaultProfile.png"))
+        return 1;
+
+    // The countdown's steps.
+    using Strokes = std::vector<std::array<float, 4>>;
+    const Strokes three { { 0, 0, 1, 0 }, { 1, 0, 1, 1 }, { 0.3f, 0.5f, 1, 0.5f }, { 0, 1, 1, 1 } };
+    const Strokes two { { 0, 0, 1, 0 }, { 1, 0, 1, 0.5f }, { 1, 0.5f, 0, 0.5f }, { 0, 0.5f, 0, 1 }, { 0, 1, 1, 1 } };
+    const Strokes one { { 0.5f, 0, 0.5f, 1 }, { 0.2f, 0.2f, 0.5f, 0 }, { 0.2f, 1, 0.8f, 1 } };
+    const Strokes go { { 0, 0, 0.42f, 0 }, { 0, 0, 0, 1 }, { 0, 1, 0.42f, 1 }, { 0.42f, 1, 0.42f, 0.5f },
+        { 0.42f, 0.5f, 0.25f, 0.5f }, { 0.58f, 0, 1, 0 }, { 1, 0, 1, 1 }, { 1, 1, 0.58f, 1 }, { 0.58f, 1, 0.58f, 0 } };
+    if (!save(countdown_step(240, 340, three), out / "UICountDown/Quindrel_3.png")
+        || !save(countdown_step(240, 340, two), out / "UICountDown/Quindrel_2.png")
+        || !save(countdown_step(240, 340, one), out / "UICountDown/Quindrel_1.png")
+        || !save(countdown_step(520, 340, go), out / "UICountDown/Quindrel_GO.png"))
         return 1;
     std::printf("make_ui_art: UI art in %s\n", argv[2]);
     return 0;
