@@ -212,6 +212,7 @@ TEST(ResultScreen, HomeTakesTheLoaderToTheGameRoomAndRedoGoesStraightToTheGame)
                 : run.h.app().layer(SceneLoader::LAYER).children().front().get());
         ASSERT_NE(loader, nullptr);
         EXPECT_EQ(loader->target(), "gameroom");
+        EXPECT_EQ(loader->title(), "loader/going_gameroom") << "the key's translation (no translations here)";
     }
     {
         ResultRun run;
