@@ -302,6 +302,23 @@ TEST(ResultScreen, ThreeFacesRotateAtSixThenEveryThreePointThreeFiveSeconds)
     EXPECT_EQ(run.screen->photo_changes(), 3);
 }
 
+TEST(ResultScreen, APendingPhotoChangeDoesNothingOnceTheScreenHasLeft)
+{
+    ResultRun run;
+    run.strip(0, "S_0", 2);
+    run.gs->result_scores = { 5 };
+    run.gs->result_activity_ids = { "S_0", "", "", "", "", "" };
+    run.enter();
+    ASSERT_EQ(run.screen->winner_face_count(), 2u);
+    run.h.advance(5.0);
+    run.screen->_go_redo();
+    run.h.step();
+    ASSERT_EQ(run.current()->name(), "game");
+    run.screen = nullptr;
+    run.h.advance(8.0); // past the changes that were due: nothing of the screen is touched
+    EXPECT_EQ(run.current()->name(), "game");
+}
+
 TEST(ResultScreen, TheCornerMaskClearsOnlyOutsideTheQuarterCircles)
 {
     const Image square(100, 100, Color { 10, 20, 30, 255 });
