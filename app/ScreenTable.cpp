@@ -5,6 +5,7 @@
 #include "lab/ActionLabScreen.h"
 #include "platform/AppFolders.h"
 #include "sensing/LiveTestScreen.h"
+#include "game/ResultScreen.h"
 #include "shell/GS.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/SensorWaitScreen.h"
@@ -23,8 +24,9 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
     screens.add(GameScreen::KEY, [](const LoadedImages&) { return std::make_unique<GameScreen>(); });
     // Always registered: the start screen offers the key only with `dev_legacy`.
     screens.add(std::string(StartScreen::LIVE_TEST_KEY), [](const LoadedImages&) { return std::make_unique<LiveTestScreen>(); });
+    screens.add(ResultScreen::KEY, [](const LoadedImages&) { return std::make_unique<ResultScreen>(); });
     for (const std::string& key : keys) {
-        if (key == GameScreen::KEY)
+        if (key == GameScreen::KEY || key == ResultScreen::KEY)
             continue;
         if (key == ActionLabScreen::KEY) {
             screens.add(key, [&gs](const LoadedImages&) {

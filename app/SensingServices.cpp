@@ -5,6 +5,7 @@
 #include "platform/AppFolders.h"
 #include "platform/CameraPermission.h"
 #include "prescription/OpsBeacon.h"
+#include "prescription/PrescriptionHandoff.h"
 #include "prescription/PrescriptionStore.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
@@ -43,7 +44,9 @@ void add_sensing_services(App& app, GS& gs)
     auto& host = app.add_service<SensorHost>(sensor, input, gs, std::move(setup));
     app.focus_gained.connect([&host] { host.on_focus_gained(); });
 
-    app.add_service<OpsBeacon>();
+    auto& beacon = app.add_service<OpsBeacon>();
+    beacon.sweep_at_start();
+    app.add_service_as<GameHandoff, PrescriptionHandoff>(beacon);
 }
 
 } // namespace tlw

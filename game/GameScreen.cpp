@@ -159,8 +159,7 @@ void GameScreen::set_up()
         auto& overlay = add<RobustnessOverlay>();
         overlay.attach(dynamic_cast<ZysbSource*>(s.replay.get()), s.skeleton_view.get());
     }
-    // Until the pre-play flow exists, play starts at once.
-    _start_play();
+    start(_flow());
 }
 
 void GameScreen::show_no_program()

@@ -13,6 +13,12 @@
 
 #include "game/GameState.h"
 #include "runtime/Control.h"
+#include "runtime/Task.h"
+#include "shell/QuitRequestable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
 
 #include <optional>
 #include <string>
@@ -21,9 +27,18 @@
 namespace tlw {
 
 class GS;
+class GameHandoff;
 class Texture;
 
-class GameScreen : public Control {
+// One piece of the completion show's confetti: its offset from the centre,
+// radius, colour (0..1) and whether it is a ring rather than a filled dot.
+struct ConfettiRow {
+    float dx, dy, radius;
+    float r, g, b;
+    bool ring;
+};
+
+class GameScreen : public Control, public QuitRequestable {
 public:
     static constexpr const char* KEY = "game";
     static constexpr float W = 1920.0f;
@@ -35,6 +50,25 @@ public:
     static constexpr float AUTO_CURSOR_STEP = 0.12f;
     static constexpr Vec2 DEFAULT_CHEST { 960.0f, 486.0f };
     static constexpr Vec2 CURSOR_START { 960.0f, 648.0f };
+    // The completion show.
+    static constexpr Rect COMPLETE_RECT { 635, 370, 650, 200 };
+    static constexpr Vec2 CONFETTI_CENTRE { 960, 470 };
+    static constexpr Rect MEDAL_RECT { 840, 780, 240, 240 };
+    static constexpr Vec2 MEDAL_FACE { 0.508f, 0.654f };
+    static constexpr std::array<ConfettiRow, 12> CONFETTI { {
+        { -323, -24, 20, 0.0f, 0.65f, 0.51f, false },
+        { -180, -110, 16, 0.09f, 0.73f, 0.76f, false },
+        { -99, 23, 15, 0.09f, 0.73f, 0.76f, false },
+        { -82, -61, 27, 0.09f, 0.6f, 0.93f, true },
+        { -2, -97, 29, 0.13f, 0.82f, 0.65f, false },
+        { 75, -70, 31, 0.13f, 0.75f, 0.62f, true },
+        { 135, -35, 18, 0.02f, 0.6f, 0.93f, false },
+        { 40, 40, 13, 0.02f, 0.6f, 0.93f, false },
+        { -331, -64, 11, 0.85f, 0.16f, 0.16f, false },
+        { -299, 44, 11, 0.85f, 0.16f, 0.16f, false },
+        { -159, 75, 11, 0.85f, 0.16f, 0.16f, false },
+        { -399, 60, 11, 0.85f, 0.16f, 0.16f, false },
+    } };
 
     GameScreen();
     ~GameScreen() override;
@@ -84,6 +118,24 @@ public:
     double _played_sec() const;
     void _write_game_result();
     void _write_echo();
+    void _complete_confetti();
+    void _complete_medal();
+    void _on_transition_failed(const std::string& path);
+    // The orderly quit: the results still unwritten, the echo record, exit 0.
+    void request_quit() override;
+    // The single screenshot of shot=, 1 s into play.
+    Task<void> _shot_to_path();
+
+    // Pre-play flow (GameScreenFlow.cpp).
+    static constexpr double TRACKED_STABLE_SEC = 0.4;
+    struct HoldTimes {
+        double line1, line2, hint, last, warmup;
+    };
+    static HoldTimes hold_times(const GS& g);
+    Task<void> _flow();
+    Task<void> _wait_tracked();
+    Task<void> _tutorial();
+    Task<void> _countdown();
 
 protected:
     void on_enter() override;
@@ -117,6 +169,18 @@ private:
     // The live targets and their hit boxes as of now, into the reused lists.
     void collect_targets();
     void touch_targets(Vec2 point, int slot, std::optional<Vec2> box);
+
+    // End steps (GameScreenFinish.cpp).
+    void complete_art();
+    nlohmann::json free_play_activity(GameHandoff& handoff, double planned_seconds) const;
+    bool end_should_stop() const;
+    Task<void> finish_show();
+
+    // Flow steps (GameScreenFlow.cpp).
+    Control& flow_layer();
+    bool flow_should_stop() const;
+    std::shared_ptr<Texture> countdown_picture(const std::string& step);
+    void play_countdown_sound();
 
     GameState m_state;
     Vec2 m_pointer = CURSOR_START; // the mouse or touch point, game space

@@ -17,43 +17,6 @@
 
 namespace tlw {
 
-namespace {
-
-template<typename T>
-std::string list_text(const std::vector<T>& values)
-{
-    std::string text = "[";
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text += ", ";
-        text += std::to_string(values[i]);
-    }
-    return text + "]";
-}
-
-} // namespace
-
-void GameScreen::_finish()
-{
-    auto& s = m_state;
-    if (s.finished)
-        return;
-    s.finished = true;
-    GS& g = gs();
-    if (s.music_player)
-        s.music_player->stop();
-    _clear_spawners();
-    _publish_result();
-    // No faces are captured yet: six empty activity ids.
-    g.result_activity_ids.assign(6, "");
-    _write_game_result();
-    _write_echo();
-    Log::info("[TLW] finish '%s' mode=%s scores=%s stars=%s full=%.1f", g.game_id.c_str(), s.mode.c_str(),
-        list_text(g.result_scores).c_str(), list_text(g.result_stars).c_str(), _full_score());
-    if (g.test_mode)
-        app()->quit(0);
-}
-
 void GameScreen::_publish_result()
 {
     GameScore::publish(gs(), m_state.scores, GamePlayRules::slot_count(gs().max_user), _full_score());

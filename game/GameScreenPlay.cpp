@@ -74,6 +74,8 @@ void GameScreen::_start_play()
     s.play_start_time = app()->time();
     if (s.music_player)
         s.music_player->play();
+    if (!g.shot_path.empty())
+        start(_shot_to_path());
     for (auto& spawner : s.spawners)
         spawner->activate();
     if (s.mode == "collision") {

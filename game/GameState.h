@@ -27,7 +27,10 @@ class BodyView;
 class Control;
 class Label;
 class Node;
+class DialogSystem;
 class Texture;
+class TutorPlayer;
+class Tween;
 
 // A hand cursor or palm marker: a picture placed by its centre.
 using Sprite = ImageRect;
@@ -80,6 +83,15 @@ struct GameState {
     bool result_written = false;
     bool quitting = false;
     bool finished = false;
+    std::shared_ptr<Tween> complete_tween; // the completion art's growth
+
+    // Pre-play flow.
+    Weak<DialogSystem> dialog;
+    Weak<TutorPlayer> tutor;
+    size_t tutorial_lines = 0;
+    int wait_frames = 0;          // frames the tracking wait looked at
+    double tracking_waited = -1.0; // seconds the tracking wait took; -1 without one
+    int countdown_steps = 0;      // 1 once the countdown has run through
 
     // Layers and HUD.
     Weak<Control> background_layer;

@@ -1,9 +1,14 @@
 #pragma once
 // OpsBeacon: the global service that keeps the device in touch with its
 // operations server. This far it knows the server's candidate addresses and
-// remembers the one that answered.
+// remembers the one that answered, counts finished games in usage.json, and
+// at start queues the skeleton recordings that no game queued. A drain asked
+// for is only noted: the queues wait in their files.
 
+#include "platform/Clock.h"
 #include "runtime/Service.h"
+
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -15,7 +20,17 @@ class OpsBeacon : public Service {
 public:
     // `build_record`: the packaged "version.json" (data/version.json of the
     // resources folder when empty).
-    explicit OpsBeacon(std::filesystem::path build_record = {});
+    explicit OpsBeacon(std::filesystem::path build_record = {}, Clock clock = Clock::system());
+
+    // The start's sweep of raw_skeleton/; gives how many recordings it queued.
+    int sweep_at_start();
+    // Rolls the usage day over when the local date changed, counts the game
+    // and its whole seconds, and rewrites usage.json.
+    void note_game_finished(const std::string& game_id, double seconds);
+    // Notes that an upload drain of both queues is wanted.
+    void request_drain();
+    bool drain_wanted() const { return m_drain_wanted; }
+    static std::filesystem::path usage_path(); // <private data>/usage.json
 
     // The operations-server base addresses to try, read afresh, in order and
     // each once: [ops] url and last_good of rehab.cfg, the build record's
@@ -28,6 +43,8 @@ public:
 
 private:
     std::filesystem::path m_build_record;
+    Clock m_clock;
+    bool m_drain_wanted = false;
 };
 
 } // namespace tlw

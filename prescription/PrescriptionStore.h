@@ -11,10 +11,18 @@
 // encrypted), prescription_cache.json, exec_ledger.json,
 // pending_settings.json, recent_users.json. rehab.cfg (it holds the cloud
 // tokens) and the saved login are written owner-only.
+//
+// The upload queues (PrescriptionQueues.cpp), pending_activities.json and
+// pending_skeletons.json, are compact JSON arrays, read and rewritten whole on
+// each call; a missing or malformed file reads as empty. Keys beginning "_"
+// are the device's bookkeeping.
 
+#include "game/GameHandoff.h"
 #include "platform/Clock.h"
 #include "prescription/LoginCredential.h"
 #include "prescription/PrescriptionData.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -109,6 +117,25 @@ public:
     // faces/ and results/. Keeps rehab.cfg, the skeleton queue and recordings,
     // the upload errors, the alive and usage files and the cardio day.
     static void wipe_local_data();
+
+    // The activity record: empty user, manager and setting keys are left
+    // out; an empty start time becomes the local time now ("YYYY-MM-DD hh:mm:ss").
+    static nlohmann::json build_activity(const ActivityFields& fields, const Clock& clock = Clock::system());
+    // Appends a copy with `_queued_at` (now) and `_attempts` 0; no de-duplication.
+    static void queue_activity(const nlohmann::json& activity, const Clock& clock = Clock::system());
+    static nlohmann::json load_pending();
+    // Puts {key, path, _queued_at} at the end, replacing an entry of the same
+    // key but keeping its first `_queued_at`.
+    static void queue_skeleton(const std::string& activity_key, const std::string& path,
+        const Clock& clock = Clock::system());
+    static nlohmann::json load_pending_skeletons();
+    // Queues every recording of raw_skeleton/ not queued yet (K.csv.lzma, or
+    // K.csv without its .lzma twin); gives how many were queued.
+    static int sweep_orphan_skeletons(const Clock& clock = Clock::system());
+
+    static std::filesystem::path activity_queue_path();  // pending_activities.json
+    static std::filesystem::path skeleton_queue_path();  // pending_skeletons.json
+    static std::filesystem::path raw_skeleton_folder();  // raw_skeleton/
 };
 
 } // namespace tlw

@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -86,6 +87,7 @@ public:
     bool is_quitting() const { return m_quitting; }
     int exit_code() const { return m_exit_code; }
     uint64_t frame_count() const { return m_frame_count; }
+    const AppConfig& config() const { return m_config; }
     double time() const { return m_time; } // seconds of frames run so far
     double last_delta() const { return m_last_delta; }
 
@@ -133,6 +135,16 @@ public:
         T& ref = *service;
         m_service_index.emplace(std::type_index(typeid(T)), service.get()); // the first of a type is found
         m_services.push_back(std::move(service));
+        return ref;
+    }
+    // A service found under the interface it implements (a lower layer's
+    // interface that app/ fills with a higher layer's class), and its own type.
+    template<typename Interface, typename T, typename... Args>
+    T& add_service_as(Args&&... args)
+    {
+        static_assert(std::is_base_of_v<Interface, T> && std::is_base_of_v<Service, Interface>);
+        T& ref = add_service<T>(std::forward<Args>(args)...);
+        m_service_index.emplace(std::type_index(typeid(Interface)), static_cast<Service*>(static_cast<Interface*>(&ref)));
         return ref;
     }
     template<typename T>

@@ -24,6 +24,24 @@ void schedule_resume(const TaskContext& context, std::coroutine_handle<> h)
     context.scheduler->resume_soon(context, h);
 }
 
+void schedule_timer(const TaskContext& context, double seconds, std::coroutine_handle<> h)
+{
+    assert(context.scheduler && "timer_seconds() in a task that no node started");
+    Scheduler* scheduler = context.scheduler;
+    scheduler->add_timer(context.anchor, seconds, [scheduler, context, h] { scheduler->resume_soon(context, h); });
+}
+
+void schedule_frame_always(const TaskContext& context, std::coroutine_handle<> h)
+{
+    assert(context.scheduler && "next_frame_always() in a task that no node started");
+    Scheduler* scheduler = context.scheduler;
+    // A hook added in the task phase first runs in the next frame's.
+    scheduler->add_frame_hook(context.anchor, [scheduler, context, h](double) {
+        scheduler->resume_soon(context, h);
+        return false;
+    });
+}
+
 Scheduler::TimerId Scheduler::add_timer(LifetimeObserver owner, double seconds, std::function<void()> fn)
 {
     TimerId id = m_next_timer_id++;

@@ -8,7 +8,8 @@
 // Waiting: co_await wait_seconds(s), next_frame(), wait_for(signal), a child
 // task, or any awaitable built on Scheduler::resume_soon(). Waits resume in the
 // frame loop's task phase, on the main thread; wait_seconds and next_frame are
-// held by the whole-app pause unless the owner keeps running.
+// held by the whole-app pause unless the owner keeps running, while
+// timer_seconds and next_frame_always go on whatever the pause.
 
 #include "runtime/Lifetime.h"
 #include "runtime/Signal.h"
@@ -172,6 +173,8 @@ inline Task<void> Promise<void>::get_return_object() noexcept
 void schedule_sleep(const TaskContext& context, double seconds, std::coroutine_handle<> h);
 void schedule_next_frame(const TaskContext& context, std::coroutine_handle<> h);
 void schedule_resume(const TaskContext& context, std::coroutine_handle<> h);
+void schedule_timer(const TaskContext& context, double seconds, std::coroutine_handle<> h);
+void schedule_frame_always(const TaskContext& context, std::coroutine_handle<> h);
 
 // Resumes after `seconds` of the owner's running time (held by the pause).
 struct WaitSeconds {
@@ -197,6 +200,31 @@ struct NextFrame {
     void await_resume() const noexcept { }
 };
 inline NextFrame next_frame() { return {}; }
+
+// Resumes after `seconds` of frame time on a one-shot timer: the pause does not hold it.
+struct TimerSeconds {
+    double seconds = 0;
+    bool await_ready() const noexcept { return false; }
+    template<typename P>
+    void await_suspend(std::coroutine_handle<P> h)
+    {
+        schedule_timer(detail::context_of(h), seconds, h);
+    }
+    void await_resume() const noexcept { }
+};
+inline TimerSeconds timer_seconds(double seconds) { return TimerSeconds { seconds }; }
+
+// Resumes in the next frame, paused or not.
+struct NextFrameAlways {
+    bool await_ready() const noexcept { return false; }
+    template<typename P>
+    void await_suspend(std::coroutine_handle<P> h)
+    {
+        schedule_frame_always(detail::context_of(h), h);
+    }
+    void await_resume() const noexcept { }
+};
+inline NextFrameAlways next_frame_always() { return {}; }
 
 // Resumes after the next emit of a signal, giving its arguments: nothing for a
 // Signal<>, the value for one argument, a tuple for several.

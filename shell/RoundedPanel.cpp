@@ -41,7 +41,22 @@ void RoundedPanel::on_draw(Canvas& canvas)
     if (size().x <= 0 || size().y <= 0)
         return;
     auto points = outline({ 0, 0, size().x, size().y }, m_radius);
-    canvas.fill_polygon(points, m_color);
+    if (m_color.a > 0)
+        canvas.fill_polygon(points, m_color);
+    const float width = std::min(m_border_width, std::min(size().x, size().y) / 2);
+    if (width <= 0 || m_border_color.a == 0)
+        return;
+    // The band between the outline and the same outline moved `width` inward.
+    const float inner_radius = std::max(0.0f, m_radius - width);
+    auto inner = outline({ width, width, size().x - 2 * width, size().y - 2 * width }, inner_radius);
+    std::vector<Vec2> band;
+    band.reserve(points.size() * 6);
+    const size_t n = std::min(points.size(), inner.size());
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        band.insert(band.end(), { points[i], points[j], inner[i], inner[i], points[j], inner[j] });
+    }
+    canvas.fill_triangles(band, m_border_color);
 }
 
 } // namespace tlw

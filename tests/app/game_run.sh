@@ -6,9 +6,11 @@
 #   dead       live, replay_dir.txt naming a folder that does not exist: exit 2
 #   live       live 03Lantern on a camera replay made from 03Lantern_demo.csv
 #   judged     live 08TeaLift on a camera replay made from 08TeaLift_demo.csv
-# Usage: game_run.sh MODE TRILLOWEN REPLAY_MAKER REPLAYS_FOLDER
+#   default_record  without result=: results/<session>.json, and shot=
+#   result     the result screen alone: its empty board's screenshot
+# Usage: game_run.sh MODE TRILLOWEN REPLAY_MAKER REPLAYS_FOLDER SHOTS_FOLDER
 set -uo pipefail
-mode=$1 app=$2 maker=$3 replays=$4
+mode=$1 app=$2 maker=$3 replays=$4 shots=${5:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TLW_PRIVATE_DATA="$work/private" ZYSB_CHANNEL_PREFIX="game_${mode}_$$_"
@@ -61,11 +63,40 @@ dead)
     ;;
 live)
     camera_replay 03Lantern_demo
-    run live game_id=03Lantern durationSec=15
+    for step in tutorial countdown play finish transition result; do rm -f "$shots/03Lantern_$step.png"; done
+    run live game_id=03Lantern durationSec=15 session=gp3 "result=$work/r.json" "echo=$work/e.json"
     [[ $code == 0 ]] || fail "exit code $code"
     expect_line "[TLW] LIVE sensor via ZYSB ("
     expect_line "GS.live = true"
     expect_scored 03Lantern
+    expect_line "[TLW] GameResult -> $work/r.json"
+    expect_line "[TLW] echo -> $work/e.json"
+    for step in tutorial countdown play finish transition result; do
+        [[ -f $shots/03Lantern_$step.png ]] || fail "no shot 03Lantern_$step.png"
+    done
+    score=$(sed -nE "s/.*\[TLW\] finish '03Lantern' mode=collision scores=\[([0-9]+).*/\1/p" "$work/app.log")
+    grep -qF '"sessionId": "gp3"' "$work/r.json" || fail "sessionId"
+    duration=$(sed -nE 's/.*"durationSec": ([0-9.]+).*/\1/p' "$work/r.json")
+    awk -v d="$duration" 'BEGIN { exit !(d > 14.5 && d < 15.5) }' || fail "durationSec $duration"
+    recorded=$(tr -d ' \n' < "$work/r.json" | sed -nE 's/.*"scores":\[([0-9,]*)\].*/\1/p')
+    [[ -n $score && $recorded == "$score" ]] || fail "scores [$recorded] against the log's $score"
+    frames=$(sed -nE 's/.*"frames_seen": ([0-9]+).*/\1/p' "$work/e.json")
+    [[ -n $frames && $frames -gt 0 ]] || fail "frames_seen $frames"
+    ;;
+default_record)
+    run game_id=03Lantern replay=03Lantern_demo session=gp3 "shot=$work/one.png"
+    [[ $code == 0 ]] || fail "exit code $code"
+    [[ -f $TLW_PRIVATE_DATA/results/gp3.json ]] || fail "no results/gp3.json"
+    [[ -f $work/one.png ]] || fail "no shot= file"
+    expect_line "[TLW] shot -> $work/one.png"
+    ;;
+result)
+    rm -f "$shots/03Lantern_result.png"
+    "$app" test scene=result > "$work/app.log" 2>&1
+    code=$?
+    cat "$work/app.log"
+    [[ $code == 0 ]] || fail "exit code $code"
+    [[ -f $shots/03Lantern_result.png ]] || fail "no shot 03Lantern_result.png"
     ;;
 judged)
     camera_replay 08TeaLift_demo

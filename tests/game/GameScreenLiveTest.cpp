@@ -106,7 +106,7 @@ struct LiveGame {
         PathsSetup paths;
         paths.tlw_data = demo_content().string();
         paths.private_data = dir / "private";
-        app.add_service<Paths>(paths);
+        app.add_service<Paths>(paths).SHOTS = (dir / "shots").string(); // never into the demo content
         app.add_service<Assets>(app);
         SensorReaders readers;
         readers.zyt = factory.make<zysb::ZysbZytSensor>("ZysbZytSensor");
@@ -197,9 +197,9 @@ TEST(GameScreen, TwoPlayersTouchApartOnTheRealLibrary)
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["scores"], nlohmann::json(state.scores));
     const fs::path recording = game.dir / "private" / "raw_skeleton" / (game.gs->activity_key + ".csv");
-    const std::string stopped = game.h.app().service<SensorHost>()->stop_skeleton_recording();
-    EXPECT_EQ(fs::weakly_canonical(stopped), fs::weakly_canonical(recording));
-    EXPECT_TRUE(fs::exists(recording)) << recording;
+    // The game end has stopped the recording and kept it.
+    EXPECT_EQ(game.h.app().service<SensorHost>()->stop_skeleton_recording(), "");
+    EXPECT_TRUE(fs::exists(recording) || fs::exists(recording.string() + ".lzma")) << recording;
 }
 
 } // namespace

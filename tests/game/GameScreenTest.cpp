@@ -56,6 +56,7 @@ struct GameRun {
         setup.private_data = dir / "private";
         gs = &h.app().add_service<GS>();
         paths = &h.app().add_service<Paths>(setup);
+        paths->SHOTS = (dir / "shots").string(); // never into the demo content
         assets = &h.app().add_service<Assets>(h.app());
         gs->session_id = "t1";
         gs->result_path = (dir / "r.json").string();
@@ -80,6 +81,13 @@ struct GameRun {
     GameScreen& enter()
     {
         screen = &h.app().open_screen<GameScreen>();
+        return *screen;
+    }
+    // Entered and through the pre-play flow into play.
+    GameScreen& enter_playing()
+    {
+        enter();
+        EXPECT_TRUE(h.step_until([&] { return screen->playing(); }, static_cast<int>(40 / FRAME)));
         return *screen;
     }
     GameState& state() { return screen->state(); }
@@ -247,6 +255,7 @@ TEST(GameScreen, TheFallbackHudShowsTheCaptionBeforePlay)
     EXPECT_FALSE(screen.state().banner_hud);
     EXPECT_EQ(score->text(), "分數 0");
     EXPECT_EQ(timer->text(), "00:00");
+    ASSERT_TRUE(run.h.step_until([&] { return screen.playing(); }, static_cast<int>(40 / FRAME)));
     run.h.step();
     EXPECT_EQ(timer->text(), "01:00");
 }
@@ -354,7 +363,7 @@ TEST(GameScreen, AfterTheFirstBatchThePicturesComeFromTheCache)
     run.add_picture("G", "t");
     run.write_program("G", R"({"Guest": {"ObjImage": ["t"], "Scale": [{"x": 5, "y": 5}, {"x": 6, "y": 6}],
         "Number": 3, "RegenerateInterval": 1, "Duration": 30}})");
-    run.enter();
+    run.enter_playing();
     run.h.advance(0.6);
     ASSERT_EQ(run.state().spawners[0]->batches, 1);
     const size_t cached = run.assets->cached_textures();
@@ -368,7 +377,7 @@ TEST(GameScreen, PlayStartStampsTheSessionAndShowsTheNotification)
     GameRun run;
     run.gs->comp_report = "old";
     run.gs->start_time_iso = "";
-    auto& screen = run.enter();
+    auto& screen = run.enter_playing();
     EXPECT_TRUE(screen.playing());
     EXPECT_EQ(run.gs->comp_report, "");
     EXPECT_FALSE(run.gs->start_time_iso.empty());
@@ -388,7 +397,7 @@ TEST(GameScreen, PointerPlayOfAnExerciseScoresTheAcceptKey)
 {
     GameRun run;
     run.gs->game_id = "08TeaLift";
-    auto& screen = run.enter();
+    auto& screen = run.enter_playing();
     auto* hint = screen.find_as<Label>("ActionHint");
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->text(), "按 [空白鍵] 做一次「ArmCurl」動作");
@@ -408,7 +417,7 @@ TEST(GameScreen, LiveWithUdpPlaysWithThePointerAndMissingMediaAreSkipped)
         "User": {"Action": "Touch"}, "Guest": {"Number": 0}})");
     run.gs->live = true;
     run.gs->udp = true;
-    auto& screen = run.enter();
+    auto& screen = run.enter_playing();
     EXPECT_EQ(screen.replay(), nullptr);
     EXPECT_EQ(screen.find("robustness_overlay"), nullptr);
     EXPECT_TRUE(log.contains("BGVideo missing: "));
@@ -430,7 +439,7 @@ struct TwoTargets : GameRun {
             "Guest": {"ObjImage": ["t"], "Scale": [{"x": 5, "y": 5}, {"x": 5, "y": 5}], "Number": 2,
             "Position": [{"x": 50, "y": 50}], "Movement": "SWAY", "Duration": 30, "RegenerateInterval": 30}})");
         gs->max_user = 3;
-        enter();
+        enter_playing();
         h.advance(0.6);
     }
     std::vector<Guest*> targets() { return screen->_live_targets(); }
@@ -516,7 +525,7 @@ struct JudgedGame : GameRun {
         input = &h.app().add_service<HInput>(test::own(new test::FakeEventReader(channel)));
         write_program("G", program_with_action(action));
         gs->max_user = max_user;
-        enter();
+        enter_playing();
         h.step();
     }
     void event(int person, const std::string& name, int stage = HInput::STAGE_COMPLETE)
@@ -588,7 +597,7 @@ TEST(GameScreen, TheEndPublishesPerSlotScoresAndWritesTheRecord)
     run.gs->duration = 60;
     run.gs->duration_explicit = true;
     run.gs->session_id = "gp3";
-    run.enter();
+    run.enter_playing();
     run.state().scores = { 7, 3, 5 };
     run.state().time_left = FRAME / 2;
     run.h.step();
@@ -596,8 +605,6 @@ TEST(GameScreen, TheEndPublishesPerSlotScoresAndWritesTheRecord)
     EXPECT_EQ(run.gs->result_scores, (std::vector<int64_t> { 7, 3, 5 }));
     EXPECT_EQ(run.gs->result_stars, (std::vector<int64_t> { 2, 1, 1 }));
     EXPECT_EQ(run.gs->result_activity_ids, std::vector<std::string>(6, ""));
-    EXPECT_TRUE(run.h.app().is_quitting());
-    EXPECT_EQ(run.h.app().exit_code(), 0);
     EXPECT_TRUE(log.contains("[TLW] finish 'G' mode=collision scores=[7, 3, 5] stars=[2, 1, 1] full=10.0"));
     const auto record = JsonFile::read(run.dir / "r.json");
     ASSERT_TRUE(record.is_object());
@@ -721,7 +728,7 @@ TEST(GameScreen, TwoPeopleScoreApartAndTheSecondGetsABodyView)
     run.gs->test_mode = true;
     run.gs->max_user = 2;
     run.gs->replay_file = "03Lantern_demo";
-    auto& screen = run.enter();
+    auto& screen = run.enter_playing();
     auto source = std::make_unique<TwoPeople>();
     ASSERT_TRUE(source->load_csv(run.paths->replay("03Lantern_demo")));
     source->tracked = true;
@@ -746,7 +753,7 @@ TEST(GameScreen, TheVideoAvatarModeHasNoExtraBodyViews)
     run.gs->max_user = 2;
     run.gs->camera_mode = 2;
     run.gs->replay_file = "03Lantern_demo";
-    auto& screen = run.enter();
+    auto& screen = run.enter_playing();
     auto source = std::make_unique<TwoPeople>();
     ASSERT_TRUE(source->load_csv(run.paths->replay("03Lantern_demo")));
     source->tracked = true;
@@ -774,7 +781,7 @@ TEST(GameScreen, ATouchGameOnARecordingAtTwoSeconds)
 {
     GameRun run;
     run.gs->replay_file = "03Lantern_demo";
-    auto& screen = run.enter();
+    auto& screen = run.enter_playing();
     run.h.advance(2.0);
     auto shot = run.h.capture();
 

@@ -57,6 +57,47 @@ TEST(Pause, HoldsTaskWaitsUnlessTheOwnerKeepsRunning)
     EXPECT_TRUE(stopping_done);
 }
 
+TEST(Pause, HoldsNeitherTimerWaitsNorAlwaysFrameWaits)
+{
+    AppHarness h;
+    auto& stopping = h.screen().add<Node>("stopping");
+    double timer_done_at = -1.0;
+    int frames_seen = 0;
+    stopping.start([](AppHarness& harness, double& done_at) -> Task<void> {
+        co_await timer_seconds(0.5);
+        done_at = harness.app().time();
+    }(h, timer_done_at));
+    stopping.start([](int& frames) -> Task<void> {
+        for (int i = 0; i < 5; ++i) {
+            co_await next_frame_always();
+            ++frames;
+        }
+    }(frames_seen));
+
+    h.app().set_paused(true);
+    h.step(3);
+    EXPECT_EQ(frames_seen, 3) << "one resume per frame, paused or not";
+    h.advance(1.0);
+    EXPECT_EQ(frames_seen, 5);
+    EXPECT_GT(timer_done_at, 0.45);
+    EXPECT_LT(timer_done_at, 0.6);
+}
+
+TEST(Pause, ATimerWaitOfAFreedOwnerNeverResumes)
+{
+    AppHarness h;
+    auto& owner = h.screen().add<Node>("owner");
+    bool resumed = false;
+    owner.start([](bool& flag) -> Task<void> {
+        co_await timer_seconds(0.2);
+        flag = true;
+    }(resumed));
+    h.step();
+    owner.free_later();
+    h.advance(0.5);
+    EXPECT_FALSE(resumed);
+}
+
 TEST(Pause, AStoppedNodeTakesNoInput)
 {
     AppHarness h;

@@ -1,9 +1,10 @@
 // make_ui_art: draws the demo content's small UI art pack, so that the
 // tutorial shows something real on a fresh machine: a plain dialog frame and
 // name plate, a classic clip of the arm curl drawn as a simple figure from a
-// recorded skeleton, and a two-page squat flip-book from another recording;
-// and for the cardio steps a plain GO coin, an answer-button nine-patch and
-// the speech band's body.
+// recorded skeleton, a two-page squat flip-book from another recording, the
+// result screen's board, star and default profile face, the countdown's 3, 2,
+// 1 and GO, and for the cardio steps a plain GO coin, an answer-button
+// nine-patch and the speech band's body.
 // Nothing is copied from elsewhere; every picture is drawn here.
 // Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER   (content/replays, content/extracted_ui)
 
@@ -150,6 +151,61 @@ Image go_coin(int side)
     return image;
 }
 
+// A five-pointed star filling a square picture, with a darker rim.
+Image star(int size, Color fill, Color rim)
+{
+    Image image(size, size, { 0, 0, 0, 0 });
+    const float c = size / 2.0f;
+    std::array<Point, 10> corners;
+    for (int i = 0; i < 10; ++i) {
+        const float r = (i % 2 == 0 ? 0.48f : 0.2f) * float(size);
+        const float a = float(-M_PI / 2 + i * M_PI / 5);
+        corners[size_t(i)] = { c + r * std::cos(a), c + r * std::sin(a) };
+    }
+    auto inside = [&](float x, float y) {
+        bool in = false;
+        for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const Point& a = corners[i];
+            const Point& b = corners[j];
+            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+                in = !in;
+        }
+        return in;
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            if (!inside(px, py))
+                continue;
+            // The rim: a pixel whose neighbours three pixels away leave the star.
+            const bool edge = !inside(px - 3, py) || !inside(px + 3, py) || !inside(px, py - 3) || !inside(px, py + 3);
+            image.set_pixel(x, y, edge ? rim : fill);
+        }
+    return image;
+}
+
+// A countdown step drawn in thick strokes: each pair of points in the unit
+// square (y down) is one stroke, outlined in ink.
+Image countdown_step(int w, int h, const std::vector<std::array<float, 4>>& strokes)
+{
+    Image image(w, h, { 0, 0, 0, 0 });
+    auto at = [&](float x, float y) { return Point { 30 + x * float(w - 60), 30 + y * float(h - 60) }; };
+    for (float r : { 30.0f, 21.0f })
+        for (const auto& s : strokes)
+            limb(image, at(s[0], s[1]), at(s[2], s[3]), r, r > 25 ? INK : Color { 255, 170, 40, 255 });
+    return image;
+}
+
+// A default profile face: a head and shoulders on a pale ground.
+Image profile_face(int size)
+{
+    Image image(size, size, { 214, 230, 226, 255 });
+    const float c = size / 2.0f;
+    disc(image, c, size * 1.02f, size * 0.42f, { 112, 150, 142, 255 });
+    disc(image, c, size * 0.4f, size * 0.2f, { 112, 150, 142, 255 });
+    return image;
+}
+
 bool save(const Image& image, const std::filesystem::path& path)
 {
     if (!Files::make_folders(path.parent_path()) || !image.save_png(path.string())) {
@@ -220,6 +276,25 @@ int main(int argc, char** argv)
     auto [low, high] = std::minmax_element(
         squat->begin(), squat->end(), [&](const Pose& a, const Pose& b) { return hip(a) < hip(b); });
     if (!save(figure(*high), out / "tutorial_pt/Squat_1.png") || !save(figure(*low), out / "tutorial_pt/Squat_2.png"))
+        return 1;
+    // The result screen: its board, its star and the face shown when a
+    // player left no photo.
+    if (!save(panel(800, 522, 40, 10, { 186, 120, 52, 255 }, { 255, 244, 222, 255 }), out / "Sprite/Quindrel_result.png")
+        || !save(star(90, { 255, 204, 40, 255 }, { 214, 140, 20, 255 }), out / "Sprite/result_star.png")
+        || !save(profile_face(256), out / "Sprite/DefaultProfile.png"))
+        return 1;
+
+    // The countdown's steps.
+    using Strokes = std::vector<std::array<float, 4>>;
+    const Strokes three { { 0, 0, 1, 0 }, { 1, 0, 1, 1 }, { 0.3f, 0.5f, 1, 0.5f }, { 0, 1, 1, 1 } };
+    const Strokes two { { 0, 0, 1, 0 }, { 1, 0, 1, 0.5f }, { 1, 0.5f, 0, 0.5f }, { 0, 0.5f, 0, 1 }, { 0, 1, 1, 1 } };
+    const Strokes one { { 0.5f, 0, 0.5f, 1 }, { 0.2f, 0.2f, 0.5f, 0 }, { 0.2f, 1, 0.8f, 1 } };
+    const Strokes go { { 0, 0, 0.42f, 0 }, { 0, 0, 0, 1 }, { 0, 1, 0.42f, 1 }, { 0.42f, 1, 0.42f, 0.5f },
+        { 0.42f, 0.5f, 0.25f, 0.5f }, { 0.58f, 0, 1, 0 }, { 1, 0, 1, 1 }, { 1, 1, 0.58f, 1 }, { 0.58f, 1, 0.58f, 0 } };
+    if (!save(countdown_step(240, 340, three), out / "UICountDown/Quindrel_3.png")
+        || !save(countdown_step(240, 340, two), out / "UICountDown/Quindrel_2.png")
+        || !save(countdown_step(240, 340, one), out / "UICountDown/Quindrel_1.png")
+        || !save(countdown_step(520, 340, go), out / "UICountDown/Quindrel_GO.png"))
         return 1;
     std::printf("make_ui_art: UI art in %s\n", argv[2]);
     return 0;
