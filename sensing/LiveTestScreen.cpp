@@ -4,6 +4,7 @@
 #include "runtime/Label.h"
 #include "runtime/Log.h"
 #include "sensing/LiveSource.h"
+#include "sensing/SkeletonView.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
 
@@ -14,6 +15,7 @@ LiveTestScreen::LiveTestScreen()
 {
     set_size({ App::DESIGN_WIDTH, App::DESIGN_HEIGHT });
     set_pointer_policy(PointerPolicy::IGNORE);
+    m_view = &add<SkeletonView>();
     m_status = &add<Label>("status", "");
     m_status->set_rect({ 30, 24, 1860, 300 });
     m_status->set_font_size(44);
@@ -61,6 +63,7 @@ void LiveTestScreen::on_update(double)
     WorldJoints joints = m_source->sample(0);
     for (size_t i = 0; i < joints.size(); ++i)
         m_points[i] = m_source->project(joints[i]);
+    m_view->set_points(m_points);
     auto at = [&](Joint joint) { return joints[static_cast<size_t>(joint)]; };
     Vec3 head = at(Joint::HEAD), left = at(Joint::HAND_L), right = at(Joint::HAND_R);
     m_status->set_text(strf("LIVE  UDP %d\npackets: %d   tracked: %s\nhead  =(%.2f, %.2f, %.2f)\n"

@@ -2,11 +2,11 @@
 // LiveTestScreen: the developer screen (key "livetest") that shows what the
 // UDP sidecar sends. It starts a LiveSource on its port (9009) and every
 // frame samples it, projects the world joints around the pelvis (not
-// mirrored) and writes the packet count, the tracked flag and the head and
-// hand coordinates on its status line; a bound port that fails keeps
-// "UDP bind FAILED on <port>" there. The hint line names the sidecar's
-// command. In test mode it saves the screenshot "livetest" after 2 s and
-// ends the app.
+// mirrored), hands those points to its skeleton view and writes the packet
+// count, the tracked flag and the head and hand coordinates on its status
+// line; a bound port that fails keeps "UDP bind FAILED on <port>" there and
+// the view draws nothing. The hint line names the sidecar's command. In test
+// mode it saves the screenshot "livetest" after 2 s and ends the app.
 
 #include "common/Joints.h"
 #include "runtime/Control.h"
@@ -20,6 +20,7 @@ namespace tlw {
 
 class Label;
 class LiveSource;
+class SkeletonView;
 
 class LiveTestScreen : public Control {
 public:
@@ -37,9 +38,10 @@ public:
 
     const Label& status() const { return *m_status; }
     const Label& hint() const { return *m_hint; }
+    const SkeletonView& skeleton() const { return *m_view; }
     LiveSource* source() const { return m_source.get(); }
     bool is_bound() const { return m_bound; }
-    // The projected points of the last frame (what a body view is given).
+    // The projected points of the last frame (what the skeleton view is given).
     const ScreenPoints& projected_points() const { return m_points; }
 
 protected:
@@ -53,6 +55,7 @@ private:
     bool m_started = false;
     bool m_bound = false;
     std::unique_ptr<LiveSource> m_source;
+    SkeletonView* m_view = nullptr;
     Label* m_status = nullptr;
     Label* m_hint = nullptr;
     ScreenPoints m_points {};

@@ -88,7 +88,7 @@ void SensorWaitScreen::on_enter()
 void SensorWaitScreen::build()
 {
     App& tree = *app();
-    auto picture = [this](const char* name, std::shared_ptr<Texture> texture, const Rect& rect, Node& parent) {
+    auto picture = [](const char* name, std::shared_ptr<Texture> texture, const Rect& rect, Node& parent) {
         auto& image = parent.add<ImageRect>(name, std::move(texture), StretchMode::SCALE);
         image.set_rect(rect);
         image.set_pointer_policy(PointerPolicy::IGNORE);
