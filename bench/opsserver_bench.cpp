@@ -65,6 +65,7 @@ int main()
         clients.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", ops.port());
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             for (int seq = 0; Clock::now() - start < run_for; ++seq) {
                 auto body = beacon_body(c, seq);
                 auto sent = Clock::now();

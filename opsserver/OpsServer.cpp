@@ -66,6 +66,7 @@ std::string OpsServer::address() const
 
 void OpsServer::add_routes()
 {
+    m_server->set_tcp_nodelay(true);
     m_server->set_read_timeout(READ_TIMEOUT_SECONDS, 0);
     m_server->set_write_timeout(READ_TIMEOUT_SECONDS, 0);
     // The largest body any route takes; each route checks its own below it.
