@@ -5,7 +5,7 @@
 #include "platform/JsonFile.h"
 #include "platform/ProgramArguments.h"
 #include "runtime/Log.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 
 #include <cmath>
 #include <cstdlib>

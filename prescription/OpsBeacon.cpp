@@ -13,6 +13,7 @@ namespace tlw {
 OpsBeacon::OpsBeacon(std::filesystem::path build_record, Clock clock)
     : m_build_record(build_record.empty() ? AppFolders::resources() / "data" / "version.json" : std::move(build_record))
     , m_clock(std::move(clock))
+    , m_version(read_build_record(m_build_record))
 {
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // OpsBeacon: the global service that keeps the device in touch with its
-// operations server. This far it knows the server's candidate addresses and
-// remembers the one that answered, counts finished games in usage.json, and
-// at start queues the skeleton recordings that no game queued. A drain asked
-// for is only noted: the queues wait in their files.
+// operations server. This far it knows the server's candidate addresses,
+// remembers the one that answered, reads the build's version numbers, counts
+// finished games in usage.json, and at start queues the skeleton recordings
+// that no game queued. A drain asked for is only noted: the queues wait in
+// their files.
 
 #include "platform/Clock.h"
 #include "runtime/Service.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,10 +43,25 @@ public:
 
     const std::filesystem::path& build_record_path() const { return m_build_record; }
 
+    // The build record as read when the service was made: an empty object
+    // when it is missing or not a JSON object.
+    const nlohmann::json& version_record() const { return m_version; }
+    // Its versionCode and labVersionCode, 0 when absent or not integers.
+    std::int64_t version_code() const;
+    std::int64_t lab_version_code() const;
+    // True when force_lab is set or this is the laboratory build.
+    bool is_lab() const;
+    // Counts the service as the laboratory build whatever the build features
+    // say; the app itself never sets it.
+    bool force_lab = false;
+
 private:
+    static nlohmann::json read_build_record(const std::filesystem::path& path);
+
     std::filesystem::path m_build_record;
     Clock m_clock;
     bool m_drain_wanted = false;
+    nlohmann::json m_version;
 };
 
 } // namespace tlw

@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "runtime/Log.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 
 #include <nlohmann/json.hpp>
 

@@ -6,7 +6,7 @@
 #include "platform/JsonField.h"
 #include "runtime/Log.h"
 #include "shell/GS.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 
 #include <algorithm>
 #include <fstream>

@@ -6,7 +6,7 @@
 #include "runtime/Log.h"
 #include "shell/Paths.h"
 #include "shell/QuitRequestable.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 
 #include <SDL.h>
 

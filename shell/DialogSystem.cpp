@@ -5,7 +5,7 @@
 #include "runtime/Log.h"
 #include "runtime/Utf8.h"
 #include "shell/I18n.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 #include "shell/UiArtRoot.h"
 #include "shell/Voice.h"
 

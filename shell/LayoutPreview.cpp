@@ -14,7 +14,7 @@
 #include "runtime/Texture.h"
 #include "shell/DotBurst.h"
 #include "shell/LayoutTarget.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 
 #include <algorithm>
 #include <cmath>

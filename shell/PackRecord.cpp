@@ -1,7 +1,7 @@
 #include "shell/PackRecord.h"
 
 #include "runtime/Log.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 
 namespace tlw {
 

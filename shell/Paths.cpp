@@ -7,7 +7,7 @@
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
 #include "runtime/Log.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "platform/Files.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 #include "shell/UiArtRoot.h"
 
 #include <algorithm>

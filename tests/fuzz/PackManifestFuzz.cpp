@@ -6,7 +6,7 @@
 // "dl_<name>.zip" stays one file of its folder), a usable version and a
 // probe that stays below its folder.
 #include "shell/PackRecord.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 #include "tests/fuzz/FuzzFolder.h"
 
 #include <nlohmann/json.hpp>

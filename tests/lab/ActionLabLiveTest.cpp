@@ -143,10 +143,11 @@ TEST(ActionLabLive, ArmCurlLanesCountWhatTheOfflineJudgesCountOverTheSameFootage
         input.reconnect();
         sensor.reconnect();
         // A judge subscribed anew starts afresh, but the person it judges has
-        // already been followed: the lanes judge the footage from the frame at
-        // which they were set up, with the person's settling frames before it.
-        // The core runs on while the lanes are set up, so that frame lies
-        // between the two readings.
+        // already been followed: the lanes count at least what the footage
+        // from their set-up frame holds (with the person's settling frames
+        // before it) and at most what the whole footage holds. The core runs
+        // on while the lanes are set up, so that frame lies between the two
+        // readings.
         const long long settle_frames = zysb::judges::BodyTracker::SETTLE_FRAMES;
         const long long before = host.core_stats().value("frames_captured", 0LL);
         screen.select("arm_curl");
@@ -177,8 +178,10 @@ TEST(ActionLabLive, ArmCurlLanesCountWhatTheOfflineJudgesCountOverTheSameFootage
             EXPECT_TRUE(run(quoted(TLW_ZYSB_JUDGE) + " " + quoted(csv.string()) + " " + judge, counted)) << counted;
             return nlohmann::json::parse(counted)[judge]["complete"].get<int>();
         };
-        // A later start can only count fewer.
-        const int most = offline_count(before);
+        // A later start can only count fewer. A repetition under way when the
+        // lanes were set up may be counted by them (the core followed the
+        // person from its start), so the whole footage bounds them above.
+        const int most = offline_count(0);
         const int least = offline_count(after);
         ASSERT_GT(least, 0);
         for (const auto& lane : screen.lanes()) {

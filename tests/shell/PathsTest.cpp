@@ -2,7 +2,7 @@
 #include "platform/Files.h"
 #include "runtime/Log.h"
 #include "shell/Paths.h"
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/TempDir.h"
 

@@ -1,11 +1,8 @@
 #include "tests/support/HttpTestServer.h"
 
+#include "tests/support/SelfSignedCertificate.h"
 #include "tests/support/TempDir.h"
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,65 +16,6 @@
 
 namespace tlw::test {
 
-namespace {
-
-struct Certificate {
-    X509* cert = nullptr;
-    EVP_PKEY* key = nullptr;
-    ~Certificate()
-    {
-        X509_free(cert);
-        EVP_PKEY_free(key);
-    }
-};
-
-bool is_ip_address(const std::string& name)
-{
-    return !name.empty() && name.find_first_not_of("0123456789.") == std::string::npos;
-}
-
-void add_extension(X509* cert, int nid, const std::string& value)
-{
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
-    if (!extension)
-        throw std::runtime_error("the test certificate extension could not be made: " + value);
-    X509_add_ext(cert, extension, -1);
-    X509_EXTENSION_free(extension);
-}
-
-// A self-signed P-256 certificate, valid from an hour ago for a day.
-void make_self_signed(Certificate& out, const std::vector<std::string>& names)
-{
-    out.key = EVP_EC_gen("P-256");
-    out.cert = X509_new();
-    if (!out.key || !out.cert)
-        throw std::runtime_error("the test certificate could not be made");
-    X509_set_version(out.cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(out.cert),
-        static_cast<long>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff));
-    X509_gmtime_adj(X509_getm_notBefore(out.cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(out.cert), 24 * 3600);
-    X509_set_pubkey(out.cert, out.key);
-    X509_NAME* subject = X509_get_subject_name(out.cert);
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC,
-        reinterpret_cast<const unsigned char*>(names.empty() ? "test" : names.front().c_str()), -1, -1, 0);
-    X509_set_issuer_name(out.cert, subject);
-    std::string alt_names;
-    for (const auto& name : names)
-        alt_names += (alt_names.empty() ? "" : ",") + std::string(is_ip_address(name) ? "IP:" : "DNS:") + name;
-    if (!alt_names.empty())
-        add_extension(out.cert, NID_subject_alt_name, alt_names);
-    add_extension(out.cert, NID_basic_constraints, "critical,CA:TRUE");
-    add_extension(out.cert, NID_subject_key_identifier, "hash");
-    if (X509_sign(out.cert, out.key, EVP_sha256()) == 0)
-        throw std::runtime_error("the test certificate could not be signed");
-}
-
-} // namespace
-
 std::string TestRequest::header(const std::string& name) const
 {
     auto it = headers.find(name); // httplib::Headers compares names ignoring case
@@ -89,14 +27,10 @@ HttpTestServer::HttpTestServer(HttpTestServerOptions options)
     , m_tls(options.tls)
 {
     if (m_tls) {
-        Certificate certificate;
-        make_self_signed(certificate, options.certificate_names);
+        SelfSignedCertificate certificate(options.certificate_names);
         m_certificate_file = (*m_folder / "server-certificate.pem").string();
-        std::FILE* file = std::fopen(m_certificate_file.c_str(), "wb");
-        if (!file || PEM_write_X509(file, certificate.cert) != 1)
-            throw std::runtime_error("the test certificate could not be written");
-        std::fclose(file);
-        m_server = std::make_unique<httplib::SSLServer>(certificate.cert, certificate.key);
+        certificate.write_certificate(m_certificate_file);
+        m_server = std::make_unique<httplib::SSLServer>(certificate.certificate(), certificate.key());
     } else {
         m_server = std::make_unique<httplib::Server>();
     }

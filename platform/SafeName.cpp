@@ -1,4 +1,4 @@
-#include "shell/SafeName.h"
+#include "platform/SafeName.h"
 
 #include "runtime/Log.h"
 
