@@ -4,6 +4,8 @@
 #include "common/Sensor.h"
 #include "game/GamePlayRules.h"
 #include "game/GameResult.h"
+#include "game/ShotSeries.h"
+#include "platform/ProgramArguments.h"
 #include "platform/Files.h"
 #include "platform/LocalClock.h"
 #include "runtime/App.h"
@@ -116,6 +118,8 @@ void GameScreen::set_up()
 {
     const int64_t started = LocalClock::msec();
     m_state.rng.seed(12345);
+    if (ShotSeries::asked(ProgramArguments::own()))
+        add<ShotSeries>();
     GS& g = gs();
     auto* paths = app()->service<Paths>();
     if (paths != nullptr)
