@@ -258,4 +258,35 @@ TEST(GameScreen, ActionEffectsPlayAtTheChestPoint)
     EXPECT_EQ(game.state().effects->played(), 1);
 }
 
+TEST(GameScreen, AGrabHitsOnlyTheNearerTargetAndHitEffectsPlayWhereTheyShould)
+{
+    Game game;
+    game.picture("t", 40, 40);
+    game.picture("hand", 40, 40);
+    game.program(R"({"User": {"Action": "GrabFruit", "JointImage": ["hand"], "JointSize": {"x": 5, "y": 5},
+        "EffectIndex": 0}, "Effect": {"Dic": {"CLEAN": []}},
+        "Guest": {"ObjImage": ["t"], "Scale": [{"x": 5, "y": 5}, {"x": 5, "y": 5}], "Number": 3,
+        "Position": [{"x": 50, "y": 50}], "Movement": "SWAY", "Duration": 30, "RegenerateInterval": 30}})");
+    auto& screen = game.enter();
+    ASSERT_TRUE(game.h.step_until([&] { return screen._live_targets().size() == 3; }, 60));
+    auto targets = screen._live_targets();
+    // The second target a little to the right: the hand box covers both.
+    targets[1]->set_position(targets[1]->position() + Vec2 { 30, 0 });
+    const Vec2 hand = targets[1]->screen_centre() + Vec2 { 5, 0 };
+    // Out of reach: the third target.
+    targets[2]->set_position(targets[2]->position() + Vec2 { 600, 0 });
+    screen._grab_one(hand, 0);
+    EXPECT_TRUE(targets[0]->alive);
+    EXPECT_FALSE(targets[1]->alive) << "the nearer one";
+    EXPECT_EQ(game.state().scores[0], 1);
+    auto* effect = game.state().effect_layer->find("EffectCLEAN");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NEAR(effect->position().x, hand.x - 5, 1) << "a plain target's effect plays at the target";
+
+    // A rider's effect plays at the hand.
+    targets[0]->carried = true;
+    screen._on_hit(*targets[0], 0, { 123, 456 });
+    EXPECT_EQ(game.state().effect_layer->children().front()->position(), (Vec2 { 123, 456 }));
+}
+
 } // namespace tlw
