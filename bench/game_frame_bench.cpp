@@ -1,7 +1,8 @@
 // One game frame at its largest: six players, each with all 25 joints
 // active, against 200 live targets, with 30 fireworks effects flying,
-// off-screen. Prints the play step's time (the streams, the effects, the body frame and the hit tests; goal: within 4 ms), the
-// draw time of the software renderer (reported without a goal: the users'
+// off-screen. Prints the play step's time (the streams, the effects, the
+// body frame and the hit tests; goal: within 4 ms), the draw time of the
+// software renderer (reported without a goal: the users'
 // renderer is a GPU one) and the heap allocations the hit tests make per
 // frame (goal: none beyond the list of live targets, which is reused).
 // Run it from a Release build:  game_frame_bench [frames]

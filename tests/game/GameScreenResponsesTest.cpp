@@ -289,4 +289,42 @@ TEST(GameScreen, AGrabHitsOnlyTheNearerTargetAndHitEffectsPlayWhereTheyShould)
     EXPECT_EQ(game.state().effect_layer->children().front()->position(), (Vec2 { 123, 456 }));
 }
 
+TEST(GameScreen, AGrippingCursorShowsTheClosedHand)
+{
+    Game game;
+    game.picture("hand", 40, 40, { 250, 0, 0, 255 });
+    game.picture("hand_grab", 40, 40, { 0, 0, 250, 255 });
+    game.program(R"({"User": {"Action": "GrabFruit", "JointImage": ["hand", "hand_grab"], "JointSize": {"x": 5, "y": 5}},
+        "Guest": {"Number": 0}})");
+    game.gs->test_mode = true; // test mode grips, and its cursor seeks the screen centre
+    game.enter();
+    game.h.advance(2.0);
+    EXPECT_TRUE(game.state().is_gripping);
+    Sprite* cursor = game.state().cursor.get();
+    ASSERT_NE(cursor, nullptr);
+    const Vec2 centre = cursor->position() + cursor->size() * 0.5f;
+    EXPECT_NEAR(centre.x, 960, 2);
+    EXPECT_NEAR(centre.y, 540, 2);
+    const Color palm = game.h.capture().pixel(960, 540);
+    EXPECT_GT(palm.b, 100) << "the closed-hand picture at the palm";
+    EXPECT_LT(palm.r, 60);
+}
+
+TEST(GameScreen, APaperDollStandsInForTheSkeleton)
+{
+    Game game;
+    game.program(TOUCH);
+    game.with_replay();
+    game.gs->camera_mode = 3;
+    game.enter();
+    game.h.advance(1.0);
+    const auto& pts = game.state().last_pts;
+    ASSERT_EQ(pts.size(), 25u);
+    // The trunk: between the spine's middle (1) and the shoulders' centre (20).
+    const Vec2 trunk { (pts[1].x + pts[20].x) / 2, (pts[1].y + pts[20].y) / 2 };
+    const Color c = game.h.capture().pixel(int(trunk.x), int(trunk.y));
+    EXPECT_GT(c.b, c.r + 60) << "the doll's blue torso";
+    EXPECT_GT(c.b, 120);
+}
+
 } // namespace tlw
