@@ -1,7 +1,8 @@
 // One game frame at its largest: six players, each with all 25 joints
-// active, against 200 live targets, off-screen. Prints the play step's time
-// (the streams, the body frame and the hit tests; goal: within 4 ms), the
-// draw time of the software renderer (reported without a goal: the users'
+// active, against 200 live targets, with 30 fireworks effects flying,
+// off-screen. Prints the play step's time (the streams, the effects, the
+// body frame and the hit tests; goal: within 4 ms), the draw time of the
+// software renderer (reported without a goal: the users'
 // renderer is a GPU one) and the heap allocations the hit tests make per
 // frame (goal: none beyond the list of live targets, which is reused).
 // Run it from a Release build:  game_frame_bench [frames]
@@ -116,6 +117,7 @@ int main(int argc, char** argv)
     // 200 targets over the upper part of the screen, one batch for the whole run.
     std::ofstream(base / "Setting" / "TRILLOWEN" / "Bench.json") << R"({
         "User": {"Action": "Touch", "JointImage": ["hand"], "JointSize": {"x": 4, "y": 6}},
+        "Effect": {"Dic": {"FIREWORKS": []}},
         "Guest": {"ObjImage": ["target_a"], "Scale": [{"x": 2, "y": 2}, {"x": 3, "y": 3}],
             "Position": [{"x": 5, "y": 45}, {"x": 95, "y": 95}], "Overlap": 60, "Number": 200,
             "RegenerateInterval": 100000, "Duration": 100000, "Movement": "SWAY"}})";
@@ -155,7 +157,17 @@ int main(int argc, char** argv)
     std::vector<double> draw_ms;
     long long hit_allocations = 0;
     const auto joints = screen._active_joints();
+    Effects& effects = *screen.state().effects;
     for (int f = 0; f < frames; ++f) {
+        // 30 live fireworks effects, made anew each second (outside the
+        // timed parts) so that their bursts are always flying.
+        if (f % 60 == 0) {
+            effects.clear();
+            clock.advance(config.fixed_delta);
+            app->step();
+        }
+        for (int i = effects.active_count(); i < Effects::ACTIVE_MAX; ++i)
+            effects.play({ 200.0f + 50.0f * float(i), 300.0f + 10.0f * float(i % 7) });
         auto start = Steady::now();
         screen.update(config.fixed_delta);
         update_ms.push_back(ms_since(start));
@@ -172,7 +184,8 @@ int main(int argc, char** argv)
         app->capture();
         draw_ms.push_back(ms_since(start));
     }
-    std::printf("game frame: 6 players x %zu active joints, %zu live targets, %d frames\n", joints.size(), targets,
+    std::printf("game frame: 6 players x %zu active joints, %zu live targets, 30 fireworks effects, %d frames\n",
+        joints.size(), targets,
         frames);
     std::printf("update: %.3f ms median, %.3f ms p99 (goal: within 4)\n", median(update_ms), p99(update_ms));
     std::printf("draw: %.3f ms median (software renderer, read-back included; no goal)\n", median(draw_ms));

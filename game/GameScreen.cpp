@@ -4,6 +4,8 @@
 #include "common/Sensor.h"
 #include "game/GamePlayRules.h"
 #include "game/GameResult.h"
+#include "game/ShotSeries.h"
+#include "platform/ProgramArguments.h"
 #include "platform/Files.h"
 #include "platform/LocalClock.h"
 #include "runtime/App.h"
@@ -13,6 +15,9 @@
 #include "runtime/Log.h"
 #include "runtime/VideoPlayer.h"
 #include "sensing/ActionTuning.h"
+#include "sensing/AvatarView.h"
+#include "sensing/LiveSource.h"
+#include "sensing/MatteView.h"
 #include "sensing/ReplaySource.h"
 #include "sensing/RobustnessOverlay.h"
 #include "sensing/SensorHost.h"
@@ -113,6 +118,8 @@ void GameScreen::set_up()
 {
     const int64_t started = LocalClock::msec();
     m_state.rng.seed(12345);
+    if (ShotSeries::asked(ProgramArguments::own()))
+        add<ShotSeries>();
     GS& g = gs();
     auto* paths = app()->service<Paths>();
     if (paths != nullptr)
@@ -183,7 +190,14 @@ void GameScreen::choose_body_source()
         return;
     }
     if (g.live && g.udp) {
-        // The developer UDP source is not part of this build: pointer play.
+        auto source = std::make_unique<LiveSource>(*app());
+        if (source->start(LiveSource::PORT)) {
+            s.replay = std::move(source);
+            s.replay_active = true;
+            Log::info("[TLW] DEV-LEGACY sensor on UDP 9009 (not the product path)");
+        } else {
+            Log::error("UDP bind failed (9009)");
+        }
         return;
     }
     if (!g.replay_file.empty()) {
@@ -214,6 +228,8 @@ void GameScreen::build_scene()
     build_background();
     build_cursor();
     build_music();
+    s.effects = std::make_unique<Effects>(s.effect_layer, [this](const std::string& name) { return _tex(name); }, &s.rng);
+    s.effects->setup(s.data);
     build_streams();
     s.overlay = full_screen_layer(*this, "Overlay").weak_as<Control>();
 }
@@ -296,11 +312,18 @@ void GameScreen::build_background()
             video.play();
         }
     }
-    // BGBottomImage draws every picture full screen here; the tall strip comes later.
-    for (const char* key : { "BGBottomImage", "BGNormalImage" }) {
-        for (const auto& name : TProgram::list(TProgram::field(scene, key)))
-            full_screen_picture(background, _tex(TProgram::text(name)));
+    // A first bottom picture much taller than wide is the strip, drawn alone;
+    // otherwise every bottom picture is stretched full screen.
+    const auto bottoms = TProgram::list(TProgram::field(scene, "BGBottomImage"));
+    auto first_bottom = bottoms.empty() ? nullptr : _tex(TProgram::text(bottoms.front()));
+    if (first_bottom && BackgroundStrip::is_strip(first_bottom->size())) {
+        s.bg_strip.build(background, first_bottom);
+    } else {
+        for (size_t i = 0; i < bottoms.size(); ++i)
+            full_screen_picture(background, i == 0 ? first_bottom : _tex(TProgram::text(bottoms[i])));
     }
+    for (const auto& name : TProgram::list(TProgram::field(scene, "BGNormalImage")))
+        full_screen_picture(background, _tex(TProgram::text(name)));
     for (const char* key : { "FGBottomImage", "FGNormalImage" }) {
         for (const auto& name : TProgram::list(TProgram::field(scene, key)))
             full_screen_picture(*s.foreground_layer, _tex(TProgram::text(name)));
@@ -311,10 +334,21 @@ void GameScreen::build_background()
 
 void GameScreen::build_body_view()
 {
-    // Every camera mode shows the skeleton view in this build.
-    auto view = std::make_unique<SkeletonView>();
+    // Camera mode 3 shows the paper doll, 2 the video avatar, any other the skeleton.
+    std::unique_ptr<BodyView> view;
+    switch (gs().camera_mode) {
+    case 3:
+        view = std::make_unique<AvatarView>();
+        break;
+    case 2:
+        view = std::make_unique<MatteView>();
+        break;
+    default:
+        view = std::make_unique<SkeletonView>();
+        break;
+    }
     view->set_name("BodyView");
-    SkeletonView& ref = *view;
+    BodyView& ref = *view;
     add_child(std::move(view));
     // Right above the background layer: every later layer moves up past it, in order.
     std::vector<Node*> later;
@@ -354,6 +388,10 @@ void GameScreen::build_cursor()
     const double sy = size.is_object() && size.contains("y") ? TProgram::number(size["y"], 15.0) : 15.0;
     const Vec2 box { static_cast<float>(sx / 100.0 * W), static_cast<float>(sy / 100.0 * H) };
     s.cursor_box = box.x > 0 && box.y > 0 ? box : Vec2 {};
+    if (s.replay_active && LinkedJointSprites::wanted(user)) {
+        build_link_sprites(user);
+        return;
+    }
     if (s.palm_open.empty())
         return;
     if (s.is_grab_game && !s.palm_closed.empty())
@@ -362,6 +400,25 @@ void GameScreen::build_cursor()
     cursor->set_position(CURSOR_START - cursor->size() * 0.5f);
     cursor->hide();
     s.cursor = cursor->weak_as<Sprite>();
+}
+
+void GameScreen::build_link_sprites(const TProgram::Value& user)
+{
+    auto& s = m_state;
+    // Linked sprites take the place of the cursor and the palms.
+    s.palm_open.clear();
+    s.palm_closed.clear();
+    const size_t first_new = children().size();
+    s.link_sprites.build(*this, user, [this](const std::string& name) { return _tex(name); });
+    BodyView* view = s.skeleton_view.get();
+    if (view == nullptr)
+        return;
+    // Just below the primary body view: it and everything after it move up past the sprites.
+    std::vector<Node*> later;
+    for (size_t i = view->index_in_parent(); i < first_new; ++i)
+        later.push_back(children()[i].get());
+    for (Node* node : later)
+        node->move_to_front();
 }
 
 Sprite* GameScreen::make_sprite(const std::shared_ptr<Texture>& texture, const std::string& name)
@@ -482,7 +539,9 @@ void GameScreen::_feed_extra_players()
         if (player.slot == primary)
             continue;
         if (used >= s.extra_views.size() || !s.extra_views[used]) {
-            auto& view = add<SkeletonView>();
+            // Paper dolls beside a paper doll, skeletons otherwise.
+            BodyView& view = gs().camera_mode == 3 ? static_cast<BodyView&>(add<AvatarView>())
+                                                   : static_cast<BodyView&>(add<SkeletonView>());
             view.set_name("ExtraBodyView");
             if (used < s.extra_views.size())
                 s.extra_views[used] = view.weak_as<BodyView>();

@@ -69,6 +69,8 @@ public:
         { -159, 75, 11, 0.85f, 0.16f, 0.16f, false },
         { -399, 60, 11, 0.85f, 0.16f, 0.16f, false },
     } };
+    // Where the sparks of "FIRE" start when the game has no bullets.
+    static constexpr Vec2 FIRE_FALLBACK_ORIGIN { 960.0f, 1020.0f };
 
     GameScreen();
     ~GameScreen() override;
@@ -97,6 +99,11 @@ public:
     void _add_score(int slot, int64_t points);
     int64_t _top_score() const;
     void _effect(Vec2 point, int effect_index = -1);
+    // Responses and grabs (GameScreenResponses.cpp).
+    void _fire(Vec2 point);
+    void _bg_step();
+    void _grab_one(Vec2 point, int slot);
+    void _check_bullets();
     Vec2 _chest_pos() const;
     std::vector<int> _active_joints() const;
     // Every hittable live guest of the streams, into the screen's own list.
@@ -153,6 +160,7 @@ private:
     void build_background();
     void build_body_view();
     void build_cursor();
+    void build_link_sprites(const TProgram::Value& user);
     void build_music();
     void build_streams();
     Sprite* make_sprite(const std::shared_ptr<Texture>& texture, const std::string& name);
@@ -166,6 +174,8 @@ private:
     Vec2 auto_cursor_point();
     bool accept_pressed();
     void note_scoring_source(bool judges);
+    // The primary slot's grip values (left, right); 0 without a sensor reader.
+    Vec2 primary_grip() const;
     // The live targets and their hit boxes as of now, into the reused lists.
     void collect_targets();
     void touch_targets(Vec2 point, int slot, std::optional<Vec2> box);

@@ -2,6 +2,7 @@
 #include "game/GameScreen.h"
 
 #include "common/HInput.h"
+#include "common/Sensor.h"
 #include "game/GamePlayRules.h"
 #include "game/GameResult.h"
 #include "platform/AppFolders.h"
@@ -15,6 +16,7 @@
 #include "sensing/ActionTuning.h"
 #include "sensing/SensorHost.h"
 #include "sensing/SkeletonView.h"
+#include "sensing/SlotView.h"
 #include "sensing/ZysbSource.h"
 #include "shell/GS.h"
 #include "shell/I18n.h"
@@ -128,6 +130,7 @@ void GameScreen::play_step(double dt)
         spawner->update(dt);
     if (s.fire_spawner)
         s.fire_spawner->update(dt);
+    _check_bullets();
     if (s.replay_active) {
         body_frame(dt);
         return;
@@ -165,20 +168,42 @@ void GameScreen::body_frame(double dt)
             if (extra)
                 extra->hide();
         }
+        s.link_sprites.hide();
         return;
     }
     if (view != nullptr)
         view->set_points(mirrored);
+    const int primary = _primary_slot();
+    if (primary != s.last_view_slot) {
+        if (auto* slotted = dynamic_cast<SlotView*>(view)) {
+            slotted->set_slot(primary);
+            s.last_view_slot = primary;
+        }
+    }
     s.players = _tracked_players(mirrored);
     _feed_extra_players();
     const std::vector<int> joints = _active_joints();
-    if (s.is_grab_game)
-        s.is_gripping = gs().test_mode; // the hands close on their own only in test mode in this build
-    _update_palms(joints);
+    if (!s.link_sprites.empty()) {
+        s.link_sprites.update(mirrored);
+    } else {
+        if (s.is_grab_game) {
+            const Vec2 grip = primary_grip();
+            s.grips.update(grip.x, grip.y, dt);
+            s.is_gripping = gs().test_mode || s.grips.any_closed();
+        }
+        _update_palms(joints);
+    }
     if (s.mode == "collision") {
-        // A grab game outside test mode never closes its hands yet, so it grabs nothing.
-        if (s.is_grab_game && !gs().test_mode)
+        if (s.is_grab_game && !gs().test_mode) {
+            // A closing hand grabs the one nearest target under it, for every player.
+            for (const auto& player : s.players) {
+                if (s.grips.left().edge && player.pts.size() > 7)
+                    _grab_one(player.pts[7], player.slot);
+                if (s.grips.right().edge && player.pts.size() > 11)
+                    _grab_one(player.pts[11], player.slot);
+            }
             return;
+        }
         // The targets and their boxes once for every hand of this frame.
         collect_targets();
         for (const auto& player : s.players) {
@@ -211,7 +236,11 @@ void GameScreen::pointer_frame(double dt)
         cursor->set_position(hand - cursor->size() * 0.5f);
         cursor->move_to_front();
         if (s.is_grab_game) {
-            s.is_gripping = g.test_mode || m_pointer_held;
+            if (app()->service<Sensor>() != nullptr) {
+                const Vec2 grip = primary_grip();
+                s.pointer_grip.update(std::max(grip.x, grip.y));
+            }
+            s.is_gripping = g.test_mode || m_pointer_held || (app()->service<Sensor>() != nullptr && s.pointer_grip.on());
             auto picture = s.is_gripping && s.cursor_closed ? s.cursor_closed : s.palm_open.front();
             if (cursor->texture() != picture) {
                 cursor->set_texture(picture);
@@ -372,7 +401,10 @@ void GameScreen::_do_action(int slot)
     _add_score(slot, 1);
     ++m_state.action_events;
     _effect(_chest_pos());
-    // "BACKGROUNDMOVE" and "FIRE" act as "REALTIME" in this build: nothing more.
+    if (m_state.response == "BACKGROUNDMOVE")
+        _bg_step();
+    else if (m_state.response == "FIRE")
+        _fire(_chest_pos());
 }
 
 void GameScreen::_add_score(int slot, int64_t points)
@@ -394,9 +426,8 @@ int64_t GameScreen::_top_score() const
 
 void GameScreen::_effect(Vec2 point, int effect_index)
 {
-    // The hit effects come with their own part; nothing plays yet.
-    (void)point;
-    (void)effect_index;
+    if (m_state.effects)
+        m_state.effects->play(point, effect_index);
 }
 
 Vec2 GameScreen::_chest_pos() const

@@ -4,6 +4,10 @@
 // with the screen.
 
 #include "common/BodySource.h"
+#include "game/BackgroundStrip.h"
+#include "game/Effects.h"
+#include "game/HandGrips.h"
+#include "game/LinkedJointSprites.h"
 #include "game/GuestSpawner.h"
 #include "game/TProgram.h"
 #include "platform/Rng.h"
@@ -65,6 +69,7 @@ struct GameState {
     double time_left = 0.0;
     std::vector<std::unique_ptr<GuestSpawner>> spawners;
     std::unique_ptr<GuestSpawner> fire_spawner;
+    std::unique_ptr<Effects> effects;
 
     Weak<Sprite> cursor;
     Vec2 cursor_box;
@@ -72,6 +77,11 @@ struct GameState {
     std::vector<std::shared_ptr<Texture>> palm_closed; // null where a picture is missing
     std::shared_ptr<Texture> cursor_closed;
     bool is_gripping = false;
+    HandGrips grips; // body-driven grab games
+    PointerGrip pointer_grip; // pointer play's sensor grip flag
+    LinkedJointSprites link_sprites;
+    BackgroundStrip bg_strip;
+    int last_view_slot = -1; // the last slot handed to the primary view's set_slot; -1 none
 
     std::vector<PlayerEntry> players;
     std::map<int, std::vector<Weak<Sprite>>> palms;

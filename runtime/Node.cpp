@@ -81,6 +81,17 @@ void Node::move_to_front()
     siblings.push_back(std::move(self));
 }
 
+void Node::move_to_back()
+{
+    if (!m_parent)
+        return;
+    auto& siblings = m_parent->m_children;
+    size_t i = index_in_parent();
+    std::unique_ptr<Node> self = std::move(siblings[i]);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(i));
+    siblings.insert(siblings.begin(), std::move(self));
+}
+
 Node* Node::find(std::string_view name)
 {
     if (m_name == name)

@@ -61,6 +61,7 @@ public:
     const std::vector<std::unique_ptr<Node>>& children() const { return m_children; }
     size_t index_in_parent() const;
     void move_to_front(); // last among its siblings: drawn on top
+    void move_to_back(); // first among its siblings: drawn below them
     const std::string& name() const { return m_name; }
     void set_name(std::string name) { m_name = std::move(name); }
     // The first node of the subtree (this one included) with the name, depth first.

@@ -81,6 +81,28 @@ void ParticleBurst::on_enter()
         emit();
 }
 
+ParticleBurst::Particle ParticleBurst::spawn()
+{
+    const ParticleSettings& s = m_settings;
+    Particle p;
+    float angle = s.direction + (random01() * 2 - 1) * s.spread;
+    float speed = s.speed_min + (s.speed_max - s.speed_min) * random01();
+    p.velocity = { std::cos(angle) * speed, std::sin(angle) * speed };
+    if (s.emission_radius > 0) {
+        float a = random01() * 2 * std::numbers::pi_v<float>;
+        float r = s.emission_radius * std::sqrt(random01());
+        p.position = { std::cos(a) * r, std::sin(a) * r };
+    }
+    double randomness = std::clamp(s.lifetime_randomness, 0.0, 1.0);
+    p.life = float(std::max(1e-3, s.lifetime * (1 - randomness * random01())));
+    p.size = s.size_max > s.size ? s.size + (s.size_max - s.size) * random01() : s.size;
+    if (s.rotation_max != s.rotation_min)
+        p.rotation = s.rotation_min + (s.rotation_max - s.rotation_min) * random01();
+    else
+        p.rotation = s.rotation_min;
+    return p;
+}
+
 void ParticleBurst::emit()
 {
     const ParticleSettings& s = m_settings;
@@ -88,19 +110,28 @@ void ParticleBurst::emit()
     m_running = true;
     int amount = std::max(0, s.amount);
     m_particles.reserve(m_particles.size() + size_t(amount));
-    for (int i = 0; i < amount; ++i) {
-        Particle p;
-        float angle = s.direction + (random01() * 2 - 1) * s.spread;
-        float speed = s.speed_min + (s.speed_max - s.speed_min) * random01();
-        p.velocity = { std::cos(angle) * speed, std::sin(angle) * speed };
-        if (s.emission_radius > 0) {
-            float a = random01() * 2 * std::numbers::pi_v<float>;
-            float r = s.emission_radius * std::sqrt(random01());
-            p.position = { std::cos(a) * r, std::sin(a) * r };
-        }
-        double randomness = std::clamp(s.lifetime_randomness, 0.0, 1.0);
-        p.life = float(std::max(1e-3, s.lifetime * (1 - randomness * random01())));
+    if (s.emit_over_life && amount > 1 && s.lifetime > 0) {
+        // The first particle leaves at once, the rest one every lifetime / amount.
+        m_pending = amount;
+        m_emit_clock = 0;
+        m_emitted_count = 0;
+        release_due();
+        return;
+    }
+    for (int i = 0; i < amount; ++i)
+        m_particles.push_back(spawn());
+}
+
+void ParticleBurst::release_due()
+{
+    const double step = m_settings.lifetime / std::max(1, m_settings.amount);
+    while (m_pending > 0 && m_emit_clock + 1e-9 >= step * m_emitted_count) {
+        Particle p = spawn();
+        // A particle released part-way into a frame has already lived the rest of it.
+        p.age = float(std::max(0.0, m_emit_clock - step * m_emitted_count));
         m_particles.push_back(p);
+        --m_pending;
+        ++m_emitted_count;
     }
 }
 
@@ -117,7 +148,11 @@ void ParticleBurst::on_update(double dt)
         p.position += p.velocity * t;
     }
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.life; });
-    if (m_particles.empty() && !is_queued_for_free()) {
+    if (m_pending > 0) {
+        m_emit_clock += dt;
+        release_due();
+    }
+    if (m_particles.empty() && m_pending == 0 && !is_queued_for_free()) {
         m_running = false;
         Weak<Node> self = weak();
         finished.emit();
@@ -156,15 +191,22 @@ void ParticleBurst::on_draw(Canvas& canvas)
     for (auto& p : m_particles) {
         float k = std::clamp(p.age / p.life, 0.f, 1.f);
         Color c = ramp(s.colors, k);
+        c = { uint8_t(c.r * s.tint.r / 255), uint8_t(c.g * s.tint.g / 255), uint8_t(c.b * s.tint.b / 255),
+            uint8_t(c.a * s.tint.a / 255) };
         c.a = uint8_t(std::lround(c.a * opacity));
         if (c.a == 0)
             continue;
-        float half = s.size * (s.scale_start + (s.scale_end - s.scale_start) * k) / 2;
+        float half = p.size * (s.scale_start + (s.scale_end - s.scale_start) * k) / 2;
         if (half <= 0)
             continue;
         SDL_Color sc { c.r, c.g, c.b, c.a };
         int base = int(m_vertices.size());
-        const Vec2 corners[4] = { { -half, -half }, { half, -half }, { half, half }, { -half, half } };
+        Vec2 corners[4] = { { -half, -half }, { half, -half }, { half, half }, { -half, half } };
+        if (p.rotation != 0) {
+            float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
+            for (Vec2& q : corners)
+                q = { q.x * cs - q.y * sn, q.x * sn + q.y * cs };
+        }
         const SDL_FPoint uv[4] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
         for (int i = 0; i < 4; ++i) {
             Vec2 q = transform.apply(p.position + corners[i]);

@@ -1,6 +1,7 @@
 #pragma once
-// ParticleBurst: a one-shot burst of particles. All particles are emitted at
-// once when the burst enters the tree (or on emit()), fly from the burst's
+// ParticleBurst: a one-shot burst of particles. The particles are emitted at
+// once when the burst enters the tree (or on emit()), or spread evenly over
+// the burst's lifetime when it says so; they fly from the burst's
 // position with a random speed inside a cone (direction and spread), fall
 // with gravity, change colour along a ramp and size from a start to an end
 // scale over their lifetime, and are drawn as soft dots (or a texture of the
@@ -43,9 +44,19 @@ struct ParticleSettings {
     float damping = 0; // the fraction of speed lost each second, 0..1
     float emission_radius = 0; // particles start anywhere in a disc of this radius
     float size = 24; // design pixels across at scale 1
+    // When above `size`, each particle draws its own width between `size` and
+    // this, kept for its whole life.
+    float size_max = 0;
     float scale_start = 1;
     float scale_end = 0.2f;
     std::vector<ColorStop> colors { { 0, { 255, 240, 160, 255 } }, { 1, { 255, 80, 20, 0 } } };
+    // Multiplies the ramp's colour.
+    Color tint { 255, 255, 255, 255 };
+    // Each particle starts turned by a random angle in this range (radians).
+    float rotation_min = 0;
+    float rotation_max = 0;
+    // Releases spread evenly over `lifetime` instead of all at the start.
+    bool emit_over_life = false;
     bool additive = true;
     uint64_t seed = 1; // the same seed gives the same burst
 };
@@ -59,12 +70,16 @@ public:
     const ParticleSettings& settings() const { return m_settings; }
     // Replaces the soft dot; drawn tinted by the colour ramp.
     void set_texture(std::shared_ptr<Texture> texture) { m_texture = std::move(texture); }
+    // The caller's picture, or null while the soft dot stands in.
+    std::shared_ptr<Texture> texture() const { return m_own_texture ? nullptr : m_texture; }
     // Whether the burst frees itself when its last particle dies (default true).
     void set_free_when_done(bool free) { m_free_when_done = free; }
 
     // Emits the burst again from its position (the first burst is automatic).
     void emit();
     size_t live_count() const { return m_particles.size(); }
+    // Particles still to be released by an emission over the life.
+    int pending_count() const { return m_pending; }
     bool is_done() const { return m_emitted && !m_running; }
 
     // The colour of the ramp at `t` (0..1).
@@ -86,13 +101,20 @@ private:
         Vec2 velocity;
         float age = 0;
         float life = 1;
+        float size = 24;
+        float rotation = 0;
     };
 
     float random01();
+    Particle spawn();
+    void release_due();
     bool ensure_texture(Canvas& canvas);
 
     ParticleSettings m_settings;
     std::vector<Particle> m_particles;
+    int m_pending = 0; // releases still to come of an emission over the life
+    double m_emit_clock = 0;
+    int m_emitted_count = 0; // of the current emission
     bool m_emitted = false; // at least once
     bool m_running = false; // particles live from the last emit()
     bool m_free_when_done = true;

@@ -8,6 +8,9 @@
 #   judged     live 08TeaLift on a camera replay made from 08TeaLift_demo.csv
 #   default_record  without result=: results/<session>.json, and shot=
 #   result     the result screen alone: its empty board's screenshot
+#   shot       03Lantern on its recording with the bare argument shot: three
+#              1920x1080 pictures, exit 0 and no result record
+#   paperdoll, videoavatar  03Lantern on its recording in those camera modes
 # Usage: game_run.sh MODE TRILLOWEN REPLAY_MAKER REPLAYS_FOLDER SHOTS_FOLDER
 set -uo pipefail
 mode=$1 app=$2 maker=$3 replays=$4 shots=${5:-}
@@ -104,6 +107,24 @@ judged)
     [[ $code == 0 ]] || fail "exit code $code"
     expect_line "[TLW] scoring source: ZYIB"
     expect_scored 08TeaLift
+    ;;
+shot)
+    run game_id=03Lantern replay=03Lantern_demo durationSec=20 shot "result=$work/r.json"
+    [[ $code == 0 ]] || fail "exit code $code"
+    [[ $(grep -cF "[TLW] shot -> " "$work/app.log") == 3 ]] || fail "not three shot lines"
+    [[ ! -e $work/r.json ]] || fail "a result record was written"
+    for n in 1 2 3; do
+        shot=$(sed -nE "s/.*\[TLW\] shot -> (.*live_shot$n\.png)$/\1/p" "$work/app.log")
+        [[ -f $shot ]] || fail "no live_shot$n.png"
+        size=$(od -An -tu1 -j16 -N8 "$shot" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+        [[ $size == 1920x1080 ]] || fail "live_shot$n.png is $size"
+        rm -f "$shot"
+    done
+    ;;
+paperdoll | videoavatar)
+    run game_id=03Lantern replay=03Lantern_demo "$mode"
+    [[ $code == 0 ]] || fail "exit code $code"
+    expect_line "[TLW] finish '03Lantern'"
     ;;
 *)
     fail "unknown mode $mode"

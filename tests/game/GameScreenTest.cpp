@@ -409,23 +409,6 @@ TEST(GameScreen, PointerPlayOfAnExerciseScoresTheAcceptKey)
     EXPECT_EQ(screen.find_as<Label>("Score")->text(), "分數 2");
 }
 
-TEST(GameScreen, LiveWithUdpPlaysWithThePointerAndMissingMediaAreSkipped)
-{
-    LogCapture log;
-    GameRun run(false);
-    run.write_program("G", R"({"Scene": {"BGVideo": ["nothere"], "BGMusic": ["nosong"], "BGNormalImage": ["nopic"]},
-        "User": {"Action": "Touch"}, "Guest": {"Number": 0}})");
-    run.gs->live = true;
-    run.gs->udp = true;
-    auto& screen = run.enter_playing();
-    EXPECT_EQ(screen.replay(), nullptr);
-    EXPECT_EQ(screen.find("robustness_overlay"), nullptr);
-    EXPECT_TRUE(log.contains("BGVideo missing: "));
-    EXPECT_TRUE(log.contains("Missing texture: "));
-    EXPECT_EQ(screen.state().music_player.get(), nullptr);
-    EXPECT_TRUE(screen.playing());
-}
-
 // --- Scoring --------------------------------------------------------------
 
 // Two targets at one point of the screen, made 0.5 s after play starts.

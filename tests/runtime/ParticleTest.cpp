@@ -1,7 +1,10 @@
 #include "runtime/App.h"
 #include "runtime/ParticleBurst.h"
 #include "runtime/SolidRect.h"
+#include "runtime/Texture.h"
 #include "tests/support/AppHarness.h"
+
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,76 @@ TEST(ParticleBurst, ColourAndScaleFollowTheLifetime)
     EXPECT_EQ(ParticleBurst::ramp(s.colors, 0.25f), (Color { 0, 125, 125, 255 }));
     EXPECT_EQ(ParticleBurst::ramp(s.colors, -1), (Color { 0, 0, 250, 255 }));
     EXPECT_EQ(ParticleBurst::ramp(s.colors, 2), (Color { 250, 0, 0, 255 }));
+}
+
+TEST(ParticleBurst, EmissionOverTheLifeReleasesEvenly)
+{
+    Stage stage;
+    ParticleSettings s;
+    s.amount = 10;
+    s.lifetime = 1.0;
+    s.emit_over_life = true;
+    auto& burst = stage.burst(s);
+    auto handle = burst.weak();
+    EXPECT_EQ(burst.live_count(), 1u) << "the first particle leaves at once";
+    EXPECT_EQ(burst.pending_count(), 9);
+    stage.h.advance(0.5);
+    EXPECT_GE(burst.live_count(), 5u);
+    EXPECT_LE(burst.live_count(), 7u);
+    stage.h.advance(0.55);
+    EXPECT_EQ(burst.pending_count(), 0) << "every release lies within the lifetime";
+    ASSERT_TRUE(handle) << "the late particles still live";
+    stage.h.advance(1.1);
+    EXPECT_FALSE(handle);
+}
+
+TEST(ParticleBurst, TintMultipliesTheRampAndWidthsVaryPerParticle)
+{
+    Stage stage;
+    auto s = single(0, 0, { 0, 0 });
+    s.additive = false;
+    s.colors = { { 0, { 200, 200, 200, 255 } } };
+    s.tint = { 255, 128, 0, 255 };
+    stage.burst(s, { 400, 400 });
+    stage.h.step();
+    Color c = stage.h.capture().pixel(400, 400);
+    EXPECT_NEAR(c.r, 200, 3);
+    EXPECT_NEAR(c.g, 100, 3);
+    EXPECT_LE(c.b, 3);
+
+    // Ten still particles at one point: the widest reaches size_max / 2 out,
+    // none beyond it.
+    Stage wide;
+    auto w = single(0, 0, { 0, 0 });
+    w.amount = 10;
+    w.size = 20;
+    w.size_max = 100;
+    w.colors = { { 0, { 250, 0, 0, 255 } } };
+    w.additive = false;
+    wide.burst(w, { 600, 600 });
+    wide.h.step();
+    auto shot = wide.h.capture();
+    EXPECT_GT(shot.pixel(600 + 12, 600).r, 200) << "some particle is wider than the smallest size";
+    EXPECT_EQ(shot.pixel(600 + 52, 600), BACKGROUND) << "none is wider than the largest";
+}
+
+TEST(ParticleBurst, AStartRotationTurnsTheParticle)
+{
+    Stage stage;
+    auto s = single(0, 0, { 0, 0 });
+    s.size = 100;
+    s.additive = false;
+    s.colors = { { 0, { 0, 250, 0, 255 } } };
+    s.rotation_min = s.rotation_max = std::numbers::pi_v<float> / 4;
+    auto& b = stage.burst(s, { 500, 500 });
+    Image square(8, 8, { 255, 255, 255, 255 });
+    auto texture = Texture::from_image(*stage.h.app().canvas(), square);
+    ASSERT_TRUE(texture);
+    b.set_texture(*texture);
+    stage.h.step();
+    auto shot = stage.h.capture();
+    EXPECT_EQ(shot.pixel(500 + 46, 500 - 46), BACKGROUND) << "the corner of the unturned square is empty";
+    EXPECT_GT(shot.pixel(500 + 66, 500).g, 200) << "a turned corner reaches past the half width";
 }
 
 } // namespace tlw::test
