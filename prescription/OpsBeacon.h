@@ -54,6 +54,9 @@ public:
     // Counts the service as the laboratory build whatever the build features
     // say; the app itself never sets it.
     bool force_lab = false;
+    // The device's own name on Android; this build has no Android bridge, so
+    // it stays "". The lab's upload dialog proposes it as the collector name.
+    std::string _android_name;
 
 private:
     static nlohmann::json read_build_record(const std::filesystem::path& path);
