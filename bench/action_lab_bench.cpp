@@ -3,6 +3,7 @@
 // under 4 ms), and the seal of a 30-s part of 1800 lines (the goal: under
 // 50 ms). Medians over the runs. Run it from a Release build:
 //   action_lab_bench [frames]
+#include "bench/BenchStats.h"
 #include "lab/MotionRecording.h"
 #include "lab/ProbeRows.h"
 #include "lab/RunningRecording.h"
@@ -20,17 +21,13 @@ using namespace tlw::test;
 
 namespace {
 
+using tlw::bench::median;
+
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 nlohmann::json probe_with(int metrics, double t)

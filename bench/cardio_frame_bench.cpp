@@ -8,6 +8,7 @@
 // Prints the median milliseconds of each case and, last, "ratio <steady ÷
 // hidden>" (goal: at most 1.25). Run from a Release build for times that
 // mean something: `cardio_frame_bench [frames]`.
+#include "bench/BenchStats.h"
 #include "cardio/CardioScreens.h"
 #include "cardio/FramingView.h"
 #include "common/HInput.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+using tlw::bench::median;
+
 using namespace tlw;
 using namespace tlw::test;
 using BenchClock = std::chrono::steady_clock;
@@ -43,12 +46,6 @@ public:
 private:
     const nlohmann::json& m_record;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 } // namespace
 

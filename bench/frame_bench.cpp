@@ -7,6 +7,7 @@
 //
 // Run it from an optimised build: a sanitizer build slows our code far more
 // than the system's SDL and says little about the ratio.
+#include "bench/BenchStats.h"
 #include "bench/FrameBenchCase.h"
 #include "runtime/App.h"
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using tlw::bench::median;
 
 constexpr int MIN_FRAMES = 200;
 constexpr int WARM_UP_FRAMES = 10;
@@ -42,13 +45,6 @@ uint64_t checksum(const uint32_t* pixels, size_t count)
         hash *= 1099511628211ull;
     }
     return hash;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 template<typename F>

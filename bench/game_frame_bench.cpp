@@ -6,6 +6,7 @@
 // renderer is a GPU one) and the heap allocations the hit tests make per
 // frame (goal: none beyond the list of live targets, which is reused).
 // Run it from a Release build:  game_frame_bench [frames]
+#include "bench/BenchStats.h"
 #include "game/GameScreen.h"
 #include "runtime/App.h"
 #include "shell/Assets.h"
@@ -24,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using tlw::bench::median;
 
 std::atomic<long long> g_allocations { 0 };
 
@@ -89,18 +92,6 @@ private:
     }
     double m_t = 0.0;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double p99(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
-}
 
 } // namespace
 
@@ -187,7 +178,7 @@ int main(int argc, char** argv)
     std::printf("game frame: 6 players x %zu active joints, %zu live targets, 30 fireworks effects, %d frames\n",
         joints.size(), targets,
         frames);
-    std::printf("update: %.3f ms median, %.3f ms p99 (goal: within 4)\n", median(update_ms), p99(update_ms));
+    std::printf("update: %.3f ms median, %.3f ms p99 (goal: within 4)\n", median(update_ms), tlw::bench::quantile(update_ms, 0.99));
     std::printf("draw: %.3f ms median (software renderer, read-back included; no goal)\n", median(draw_ms));
     std::printf("hit tests: %.2f heap allocations per frame (goal: 0 beyond the reused list of live targets)\n",
         double(hit_allocations) / frames);

@@ -2,6 +2,7 @@
 // beacons for 10 s against a server on 127.0.0.1 with its SQLite store in a
 // temporary folder. Goal: at least 500 beacons a second with p99 under 50 ms.
 
+#include "bench/BenchStats.h"
 #include "opsserver/OpsServer.h"
 
 #include <httplib.h>
@@ -85,8 +86,7 @@ int main()
     std::vector<double> all;
     for (const auto& list : latencies)
         all.insert(all.end(), list.begin(), list.end());
-    std::sort(all.begin(), all.end());
-    auto at = [&](double q) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<size_t>(q * all.size()))]; };
+    auto at = [&](double q) { return tlw::bench::quantile(all, q); };
     auto stored = ops.store().beacon_count().value_or(-1);
     std::printf("%zu beacons in %.1f s with %d clients, %d failed, %lld stored\n", all.size(), seconds, CLIENTS,
         failures.load(), static_cast<long long>(stored));

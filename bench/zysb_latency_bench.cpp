@@ -5,6 +5,7 @@
 // app frame, copying the colour frame each time.
 //
 // Usage: zysb_latency_bench [frames per case, default 300]
+#include "bench/BenchStats.h"
 #include "bench/ZysbBenchChannel.h"
 
 #include <algorithm>
@@ -58,10 +59,9 @@ Result measure(ZysbBenchChannel& channel, int frames, Clock::duration poll_perio
             latencies.push_back(std::chrono::duration<double, std::milli>(seen - published[size_t(n)]).count());
     }
     writer.join();
-    std::sort(latencies.begin(), latencies.end());
     if (latencies.empty())
         return { -1.0, -1.0, 0 };
-    auto at = [&](double q) { return latencies[std::min(latencies.size() - 1, size_t(q * double(latencies.size())))]; };
+    auto at = [&](double q) { return tlw::bench::quantile(latencies, q); };
     return { at(0.5), at(0.99), latencies.size() };
 }
 
