@@ -30,7 +30,7 @@ struct ManualBench : BenchRig {
 
 } // namespace
 
-TEST(BenchManual, StartsWithTheLiveOptionsAndWarmsUpForTwoSeconds)
+TEST(BenchRunner, ManualStartsWithTheLiveOptionsAndWarmsUpForTwoSeconds)
 {
     ManualBench rig;
     auto& bench = rig.start();
@@ -50,7 +50,7 @@ TEST(BenchManual, StartsWithTheLiveOptionsAndWarmsUpForTwoSeconds)
     EXPECT_EQ(bench.status(), "即時");
 }
 
-TEST(BenchManual, AMatteSwitchGoesLiveUnlessThePoseMasksChange)
+TEST(BenchRunner, ManualAMatteSwitchGoesLiveUnlessThePoseMasksChange)
 {
     ManualBench rig;
     auto& bench = rig.go_live();
@@ -89,7 +89,7 @@ TEST(BenchManual, AMatteSwitchGoesLiveUnlessThePoseMasksChange)
     EXPECT_TRUE(rig.results_file().empty());
 }
 
-TEST(BenchManual, ThirtySecondsAreRecordedOncePerPressWhileLive)
+TEST(BenchRunner, ManualThirtySecondsAreRecordedOncePerPressWhileLive)
 {
     ManualBench rig;
     auto& bench = rig.start();
@@ -130,7 +130,7 @@ TEST(BenchManual, ThirtySecondsAreRecordedOncePerPressWhileLive)
         EXPECT_TRUE(Files::exists(rig.results() / (name + "_" + std::to_string(k) + ".jpg")));
 }
 
-TEST(BenchManual, AFailedWarmUpIsRecordedAndTheButtonsStillWork)
+TEST(BenchRunner, ManualAFailedWarmUpIsRecordedAndTheButtonsStillWork)
 {
     ManualBench rig;
     rig.publish_rate = 0;
@@ -146,7 +146,7 @@ TEST(BenchManual, AFailedWarmUpIsRecordedAndTheButtonsStillWork)
     EXPECT_TRUE(rig.until(St::MANUAL, 5));
 }
 
-TEST(BenchManual, AFailedStartShowsItsReasonAndKeepsTheButtons)
+TEST(BenchRunner, ManualAFailedStartShowsItsReasonAndKeepsTheButtons)
 {
     ManualBench rig;
     rig.core.start_result = false;
@@ -160,7 +160,7 @@ TEST(BenchManual, AFailedStartShowsItsReasonAndKeepsTheButtons)
     EXPECT_EQ(bench.state(), St::WARMUP);
 }
 
-TEST(BenchManual, LeavingDeletesThePlanInManualModeOnly)
+TEST(BenchRunner, ManualLeavingDeletesThePlanInManualModeOnly)
 {
     {
         ManualBench rig;

@@ -121,7 +121,7 @@ TEST(BenchMulti, TheButtonsSetTheOptionsAndLeavingOpensTheActionLab)
     EXPECT_EQ(rig.harness->app().screen()->name(), BenchMulti::LEAVE_TO);
 }
 
-TEST(BenchMulti, TheCanvasShowsAReplaysFolderAndPersonSevenInTheSecondColour)
+TEST(BenchMulti, TheStatusPanelNamesTheReplayFolderOfTheCamera)
 {
     BenchScreen rig;
     rig.extra = { { "camera_id", "replay:" + (rig.takes / "clip").string() }, { "cap_w", 1280 }, { "cap_h", 720 } };
