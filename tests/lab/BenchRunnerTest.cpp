@@ -1,3 +1,4 @@
+#include "lab/BenchPanelText.h"
 #include "lab/BenchRunner.h"
 
 #include "runtime/Log.h"
@@ -286,4 +287,28 @@ TEST(BenchRunner, APlanThatIsNotAnObjectCountsAsManual)
     }
     BenchRig without_plan;
     EXPECT_TRUE(without_plan.start().manual());
+}
+
+TEST(BenchPanelText, WhenAllAreDoneThePanelListsTheLastResults)
+{
+    BenchRig rig;
+    rig.core.start_result = false;
+    rig.plan({ { "runs", { { { "name", "a" } }, { { "name", "cam" } } } } });
+    Files::make_folders(rig.results()).ok();
+    json prior = json::array();
+    for (int i = 0; i < 8; ++i)
+        prior.push_back({ { "name", "old" + std::to_string(i) } });
+    prior.push_back({ { "name", "a" }, { "ok", true }, { "pub_fps", 29.97 } });
+    JsonFile::write(rig.results() / "results.json", prior).ok();
+    auto& bench = rig.start();
+    ASSERT_TRUE(rig.until(St::DONE, 1));
+
+    const std::string text = BenchPanelText::compose(bench, 0, 60);
+    EXPECT_EQ(text.rfind("S11 多人測試  2/2\ncam\n", 0), 0u) << text;
+    EXPECT_NE(text.find("畫面 60 fps\n\n狀態：全部完成\n結果：" + rig.results().string() + "\n"), std::string::npos) << text;
+    // The last 8 of 10 results, oldest first.
+    EXPECT_EQ(text.find("old1  -"), std::string::npos) << text;
+    EXPECT_NE(text.find("old2  - fps  ✗\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("a  29.97 fps  \n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("cam  - fps  ✗")) << text;
 }
