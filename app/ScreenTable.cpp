@@ -3,6 +3,7 @@
 #include "app/PlaceholderScreen.h"
 #include "game/GameScreen.h"
 #include "lab/ActionLabScreen.h"
+#include "lab/BenchMulti.h"
 #include "platform/AppFolders.h"
 #include "sensing/LiveTestScreen.h"
 #include "game/ResultScreen.h"
@@ -35,6 +36,14 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
                 setup.resources = AppFolders::resources();
                 setup.test_mode = gs.test_mode;
                 return std::make_unique<ActionLabScreen>(std::move(setup));
+            });
+            continue;
+        }
+        if (key == BenchMulti::KEY) {
+            screens.add(key, [](const LoadedImages&) {
+                BenchMultiSetup setup;
+                setup.root = BenchMulti::bench_root();
+                return std::make_unique<BenchMulti>(std::move(setup));
             });
             continue;
         }

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 namespace tlw {
@@ -33,6 +34,7 @@ LocalDateTime civil(std::int64_t unix_seconds, int bias_minutes)
 
 Clock::Clock()
     : m_source([] { return LocalClock::unix_seconds(); })
+    , m_fine([] { return LocalClock::unix_time(); })
 {
 }
 
@@ -47,11 +49,23 @@ Clock Clock::from(Source unix_seconds, int bias_minutes)
 {
     Clock clock;
     clock.m_source = std::move(unix_seconds);
+    clock.m_fine = nullptr;
+    clock.m_bias_minutes = bias_minutes;
+    return clock;
+}
+
+Clock Clock::from_time(FineSource unix_time, int bias_minutes)
+{
+    Clock clock;
+    clock.m_fine = std::move(unix_time);
+    clock.m_source = [fine = clock.m_fine] { return static_cast<std::int64_t>(std::floor(fine())); };
     clock.m_bias_minutes = bias_minutes;
     return clock;
 }
 
 std::int64_t Clock::unix_seconds() const { return m_source(); }
+
+double Clock::unix_time() const { return m_fine ? m_fine() : static_cast<double>(m_source()); }
 
 LocalDateTime Clock::local() const { return local_at(unix_seconds()); }
 

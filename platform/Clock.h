@@ -16,6 +16,7 @@ namespace tlw {
 class Clock {
 public:
     using Source = std::function<std::int64_t()>; // Unix seconds
+    using FineSource = std::function<double()>;   // Unix time with its fraction
 
     // The real clock.
     Clock();
@@ -24,8 +25,13 @@ public:
     static Clock fixed(std::int64_t unix_seconds, int bias_minutes = 0);
     // A clock over a source the caller controls (a test moves the value it reads).
     static Clock from(Source unix_seconds, int bias_minutes = 0);
+    // A clock over a sub-second source; unix_seconds() is its whole part.
+    static Clock from_time(FineSource unix_time, int bias_minutes = 0);
 
     std::int64_t unix_seconds() const;
+    // Seconds since the Unix epoch with their fraction (whole seconds for a
+    // clock made over whole seconds).
+    double unix_time() const;
     // The local date and time now: the process's zone for the real clock,
     // the given bias for the others.
     LocalDateTime local() const;
@@ -34,6 +40,7 @@ public:
 
 private:
     Source m_source;
+    FineSource m_fine;
     std::optional<int> m_bias_minutes;
 };
 

@@ -25,6 +25,8 @@ public:
     // The local date and time of a Unix time, in the process's time zone.
     static LocalDateTime at(std::int64_t unix_seconds);
     static std::int64_t unix_seconds();
+    // The same with its fraction of a second.
+    static double unix_time();
     // Milliseconds since the process started; steady (never goes back).
     static std::int64_t msec();
 };

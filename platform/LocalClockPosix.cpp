@@ -46,6 +46,12 @@ std::int64_t LocalClock::unix_seconds()
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+double LocalClock::unix_time()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
 std::int64_t LocalClock::msec()
 {
     using namespace std::chrono;

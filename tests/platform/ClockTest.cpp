@@ -68,3 +68,24 @@ TEST(Clock, TheSystemClockReadsTheProcessZone)
     EXPECT_EQ(mine.hour, theirs.hour);
     EXPECT_EQ(mine.bias_minutes, theirs.bias_minutes);
 }
+
+TEST(Clock, TheUnixTimeKeepsItsFraction)
+{
+    double now = 1798732799.75;
+    const Clock fine = Clock::from_time([&now] { return now; }, 480);
+    EXPECT_DOUBLE_EQ(fine.unix_time(), 1798732799.75);
+    EXPECT_EQ(fine.unix_seconds(), 1798732799);
+    EXPECT_EQ(fine.local().day, 31);
+    now += 0.5;
+    EXPECT_EQ(fine.unix_seconds(), 1798732800);
+    EXPECT_EQ(fine.local().day, 1);
+
+    // A clock over whole seconds gives them as they are.
+    EXPECT_DOUBLE_EQ(Clock::fixed(42).unix_time(), 42.0);
+
+    const double before = LocalClock::unix_time();
+    const double read = Clock::system().unix_time();
+    EXPECT_GE(read, before);
+    EXPECT_LE(read, LocalClock::unix_time());
+    EXPECT_NEAR(read, double(LocalClock::unix_seconds()), 1.0);
+}

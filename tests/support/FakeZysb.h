@@ -267,6 +267,11 @@ struct FakeCoreLog {
     std::set<std::string> missing; // optional operations this core lacks
     std::string recording_folder;
     std::string recording_key;
+    // Statistics a test scripts (the fixed record without one), and the replay's end.
+    std::function<zysb::Record()> stats_script;
+    bool replay_finished = false;
+    bool pose_masks = false;
+    int height = 0;
 };
 
 class FakeCore : public zysb::ZytSensorCore {
@@ -281,17 +286,20 @@ public:
     void set_replay_dir(const std::string& folder) override { m_log.replay_dir = folder; }
     void set_model_path(const std::string& path) override { m_log.model_path = path; }
     void set_matting_model_path(const std::string& path) override { m_log.matting_path = path; }
-    bool start(int players, int width, int, int, bool, const std::string&) override
+    bool start(int players, int width, int height, int, bool, const std::string&) override
     {
         ++m_log.started;
         m_log.players = players;
         m_log.width = width;
+        m_log.height = height;
         return m_log.start_result;
     }
     void stop() override { ++m_log.stopped; }
     std::string last_error() const override { return m_log.error; }
     zysb::Record stats() const override
     {
+        if (m_log.stats_script)
+            return m_log.stats_script();
         return { { "frames_captured", m_log.frames_captured }, { "fps_range_lo", 15 }, { "fps_range_hi", 30 },
             { "matting_active", true } };
     }
@@ -317,9 +325,9 @@ public:
     std::string compress_skeleton_file(const std::string& path) const override { return path + ".lzma"; }
     void set_replay_pacing(bool, bool) override { }
     void set_pose_confidence(double, double, double) override { }
-    void set_pose_masks(bool) override { }
+    void set_pose_masks(bool on) override { m_log.pose_masks = on; }
     void set_matte_mode(int mode) override { m_log.matte_mode = mode; }
-    bool replay_finished() const override { return false; }
+    bool replay_finished() const override { return m_log.replay_finished; }
 
 private:
     FakeCoreLog& m_log;
