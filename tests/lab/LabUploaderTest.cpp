@@ -1,5 +1,6 @@
 #include "lab/LabUploader.h"
 
+#include "opsserver/OpsServer.h"
 #include "runtime/Log.h"
 #include "tests/lab/LabRig.h"
 #include "tests/lab/UploadRig.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <thread>
 
 using namespace tlw;
 using namespace tlw::test;
@@ -295,4 +298,42 @@ TEST(LabUploaderSweep, NoRecordingsFolderCreatesNothing)
     SweepRig rig;
     EXPECT_EQ(rig.uploader->sweep(), 0);
     EXPECT_FALSE(fs::exists(rig.outbox()));
+}
+
+TEST(LabUploader, TheOperationsServerStoresWhatTheQueueSendsWithTheRightKeyOnly)
+{
+    UploadRig rig;
+    ops::ServeOptions options;
+    options.data = rig.dir / "ops";
+    options.port = 0;
+    options.lab_key = UploadRig::KEY;
+    auto opened = ops::OpsServer::open(options);
+    ASSERT_TRUE(opened) << opened.error();
+    std::unique_ptr<ops::OpsServer> server = std::move(opened.value());
+    std::thread serving([&server] { server->run(); });
+    rig.set_candidates({ server->address() });
+    const std::string bytes("\x5d\0\0\x80\0 packed", 12);
+    rig.queue("rec_20260905-061530_flying_p0.csv.lzma", bytes);
+    rig.queue("act_kim_20260905-061530_flying.json", "{\"a\":1}");
+
+    LabSettings(rig.private_data()).set_lab_key("WRONG_0123456789abcdef01234567");
+    auto result = rig.drain("kim");
+    EXPECT_EQ(result.sent, 0) << "a key the server does not hold is refused";
+    EXPECT_EQ(result.left, 2);
+    EXPECT_FALSE(fs::exists(options.data / "lab_uploads" / "kim"));
+
+    LabSettings(rig.private_data()).set_lab_key(UploadRig::KEY);
+    result = rig.drain("kim");
+    server->stop();
+    serving.join();
+    EXPECT_EQ(result.sent, 2);
+    EXPECT_EQ(result.left, 0);
+    EXPECT_EQ(result.base, server->address());
+    EXPECT_EQ(rig.uploader->pending_count(), 0);
+    std::map<std::string, std::string> stored;
+    for (const auto& entry : fs::recursive_directory_iterator(options.data / "lab_uploads" / "kim"))
+        if (entry.is_regular_file())
+            stored[entry.path().filename().string()] = file_text(entry.path());
+    EXPECT_EQ(stored, (std::map<std::string, std::string> { { "rec_20260905-061530_flying_p0.csv.lzma", bytes },
+                          { "act_kim_20260905-061530_flying.json", "{\"a\":1}" } }));
 }
