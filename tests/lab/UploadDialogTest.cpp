@@ -284,3 +284,19 @@ TEST(UploadDialog, ScreenshotShowsTheCardOverTheDarkenedScreen)
     EXPECT_TRUE(near_color(shot.pixel(int(card.x + 20), 540), dialog.card().color(), 3));
     EXPECT_FALSE(near_color(shot.pixel(int(card.x) + 1, int(card.y) + 1), dialog.card().color(), 3)) << "a rounded corner";
 }
+
+TEST(UploadDialog, AScreenChangeMidUploadTakesTheDialogAlong)
+{
+    DialogRig rig;
+    write_file(rig.outbox() / "a.json", "{}");
+    rig.a.answer_all(200);
+    rig.a.slow("a.json", 0.5);
+    UploadDialog& dialog = rig.open_dialog();
+    rig.press(dialog.start_button());
+    ASSERT_TRUE(pump_until(rig.h, [&] { return rig.log.size() == 1; }));
+    rig.h.app().open_screen<Control>("next");
+    rig.step(2);
+    EXPECT_EQ(rig.h.find("upload_dialog"), nullptr);
+    pump_for(rig.h, 0.8); // the reply arrives for nobody
+    EXPECT_TRUE(fs::exists(rig.outbox() / "a.json")) << "a file whose reply nobody heard stays queued";
+}
