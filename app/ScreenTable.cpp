@@ -5,6 +5,8 @@
 #include "lab/ActionLabScreen.h"
 #include "lab/BenchMulti.h"
 #include "platform/AppFolders.h"
+#include "platform/BuildFeatures.h"
+#include "platform/DeviceInfo.h"
 #include "sensing/LiveTestScreen.h"
 #include "game/ResultScreen.h"
 #include "shell/GS.h"
@@ -35,6 +37,8 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
                 setup.private_data = AppFolders::private_data();
                 setup.resources = AppFolders::resources();
                 setup.test_mode = gs.test_mode;
+                setup.android = DeviceInfo::os_name() == "Android";
+                setup.laboratory_build = BuildFeatures::has(BuildFeatures::LABORATORY);
                 return std::make_unique<ActionLabScreen>(std::move(setup));
             });
             continue;

@@ -3,12 +3,18 @@
 #include "common/HInput.h"
 #include "common/Sensor.h"
 #include "lab/ActionLabTables.h"
+#include "lab/ContentPurge.h"
 #include "lab/DepthPanel.h"
+#include "lab/GripPanel.h"
+#include "lab/LabSettings.h"
+#include "lab/LabUploader.h"
 #include "lab/LabReport.h"
 #include "lab/ProbeRows.h"
 #include "lab/TuningControls.h"
+#include "lab/UploadDialog.h"
 #include "lab/ZDirectionCheck.h"
 #include "platform/Files.h"
+#include "prescription/OpsBeacon.h"
 #include "runtime/App.h"
 #include "runtime/AudioPlayer.h"
 #include "runtime/AudioStream.h"
@@ -80,7 +86,14 @@ ActionLabScreen::ActionLabScreen(ActionLabSetup setup)
     m_recording = std::make_unique<RunningRecording>(m_setup.private_data, m_setup.clock);
 }
 
-ActionLabScreen::~ActionLabScreen() = default;
+ActionLabScreen::~ActionLabScreen()
+{
+    // The dialog lies on a layer of its own: it goes with the screen, before
+    // the queue (a child of the screen) that its task awaits.
+    if (UploadDialog* dialog = m_dialog.get())
+        if (Node* layer = dialog->parent())
+            layer->remove_child(*dialog);
+}
 
 std::vector<std::string> ActionLabScreen::lanes_for(const std::string& action, const std::vector<std::string>& catalogue)
 {
@@ -110,6 +123,18 @@ void ActionLabScreen::on_enter()
     if (auto* input = tree.service<HInput>())
         input->action.connect(lifetime(), [this](const ActionEvent& event) { on_action_event(event); });
     start(after_core());
+    if (ContentPurge::applies(m_setup.android, m_setup.laboratory_build)) {
+        m_purge_due = true;
+        tree.frame_ending.connect(lifetime(), [this] { purge_content(); });
+    }
+}
+
+void ActionLabScreen::purge_content()
+{
+    if (!m_purge_due)
+        return;
+    m_purge_due = false;
+    ContentPurge(m_setup.private_data).run();
 }
 
 void ActionLabScreen::build()
@@ -128,6 +153,7 @@ void ActionLabScreen::build()
     m_depth = &add<DepthPanel>();
     m_depth->hide();
     m_hint = &text_label(*this, "hint_line", "", { 24, 610, 1100, 40 }, 28, WHITE);
+    m_grip_panel = &add<GripPanel>();
     build_panel();
     const LabClock clock = m_setup.clock;
     m_z_check = &add<ZDirectionCheck>(clock.msec, [this]() -> std::optional<WorldJoints> {
@@ -157,7 +183,7 @@ void ActionLabScreen::build_panel()
         return button;
     };
     top_button("wizard_button", "📋 收證模式", 12, 136).pressed.connect(lifetime(), [this] { save_recording(); });
-    top_button("upload_button", "📤 上傳", 154, 112).pressed.connect(lifetime(), [this] { save_recording(); });
+    top_button("upload_button", "📤 上傳", 154, 112).pressed.connect(lifetime(), [this] { open_upload(); });
     top_button("leave_button", "✕ 離開", 272, 116).pressed.connect(lifetime(), [this] { leave(); });
 
     auto& list = panel.add<ScrollContainer>("action_list");
@@ -409,7 +435,9 @@ void ActionLabScreen::on_update(double dt)
     ScreenPoints points = m_source->screen_points();
     for (Vec2& point : points)
         point.x = 1920.0f - point.x;
-    m_recording->frame(m_source->tracked, m_joints, grip());
+    const Vec2 grip_now = grip();
+    m_recording->frame(m_source->tracked, m_joints, grip_now);
+    m_grip_panel->update(grip_now, m_external_mode);
     m_matte->set_slot(m_source->p0_slot);
     m_matte->set_points(points);
     if (m_source->tracked)
@@ -515,6 +543,49 @@ void ActionLabScreen::dump_report()
     for (const LabLane& lane : m_lanes)
         lanes.push_back({ lane.name, lane.count });
     LabReport(m_setup.private_data).write_quit(local_time_text(), lanes);
+}
+
+std::string ActionLabScreen::proposed_collector() const
+{
+    const std::string stored = LabSettings(m_setup.private_data).collector();
+    if (!stored.empty())
+        return stored;
+    std::string device;
+    if (m_setup.device_name)
+        device = m_setup.device_name();
+    else if (const OpsBeacon* beacon = app()->service<OpsBeacon>())
+        device = beacon->_android_name;
+    return UploadDialog::normalised_name(device);
+}
+
+void ActionLabScreen::open_upload()
+{
+    if (m_dialog)
+        return;
+    save_recording();
+    const std::string proposed = proposed_collector();
+    auto& uploader = add<LabUploader>(LabUploaderSetup { m_setup.private_data, m_setup.upload_http });
+    UploadDialogSetup setup;
+    setup.private_data = m_setup.private_data;
+    setup.proposed_name = proposed;
+    setup.moved = uploader.sweep();
+    setup.pending = uploader.pending_count();
+    m_panel->hide();
+    auto& dialog = app()->layer(UploadDialog::LAYER).add<UploadDialog>(uploader, std::move(setup));
+    dialog.on_closed = [this] { close_upload(); };
+    m_uploader = uploader.weak_as<LabUploader>();
+    m_dialog = dialog.weak_as<UploadDialog>();
+}
+
+void ActionLabScreen::close_upload()
+{
+    m_panel->show();
+    if (UploadDialog* dialog = m_dialog.get())
+        dialog->free_later();
+    if (LabUploader* uploader = m_uploader.get())
+        uploader->free_later();
+    m_dialog = {};
+    m_uploader = {};
 }
 
 void ActionLabScreen::leave()

@@ -9,19 +9,24 @@
 // chooses flying and push_out, saves two screenshots, writes the quit report
 // and ends the app with 0.
 //
-// Per frame: one body sample, at most one recording line, the probe rows
-// every 0.1 s and the fps line, lane rates and depth panel every 0.5 s.
+// Per frame: one body sample and grip reading, at most one recording line,
+// the grip panel, the probe rows every 0.1 s and the fps line, lane rates and
+// depth panel every 0.5 s. "📤 上傳" opens the upload dialog (layer 80) over
+// a lab upload queue of its own. On Android the laboratory build clears the
+// game content a product build left behind, at the end of the first frame.
 
 #include "lab/FpsLine.h"
 #include "lab/LabLane.h"
 #include "lab/RunningRecording.h"
 #include "lab/TestSegment.h"
 #include "lab/WizardLab.h"
+#include "platform/HttpClient.h"
 #include "runtime/Control.h"
 #include "runtime/Task.h"
 #include "sensing/ZysbSource.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +37,9 @@ namespace tlw {
 class AudioPlayer;
 class Button;
 class DepthPanel;
+class GripPanel;
+class LabUploader;
+class UploadDialog;
 class Label;
 class MatteView;
 class ProbeRows;
@@ -47,6 +55,14 @@ struct ActionLabSetup {
     std::filesystem::path private_data;
     std::filesystem::path resources;
     bool test_mode = false;
+    // The content purge runs only on Android in the laboratory build.
+    bool android = false;
+    bool laboratory_build = false;
+    // The device's name, proposed as the collector when lab.cfg names none;
+    // when unset, `_android_name` of the OpsBeacon service (when it exists).
+    std::function<std::string()> device_name;
+    // The upload queue's HTTP client settings.
+    HttpSettings upload_http;
 };
 
 class ActionLabScreen : public Control, public WizardLab {
@@ -77,6 +93,8 @@ public:
     void leave();
     void toggle_segment();
     void dump_report();
+    // "📤 上傳": seals the recording, sweeps it into the outbox and opens the dialog.
+    void open_upload();
 
     const std::string& selected() const { return m_selected; }
     const std::vector<LabLane>& lanes() const { return m_lanes; }
@@ -94,6 +112,11 @@ public:
     const Label& status_label() const { return *m_status; }
     Button& segment_button() { return *m_segment_button; }
     SolidRect& flash() { return *m_flash; }
+    GripPanel& grip_panel() { return *m_grip_panel; }
+    const Control& right_panel() const { return *m_panel; }
+    // The open upload dialog and its queue; null while none is open.
+    UploadDialog* upload_dialog() const { return m_dialog.get(); }
+    LabUploader* uploader() const { return m_uploader.get(); }
 
 protected:
     void on_enter() override;
@@ -111,6 +134,9 @@ private:
     void refresh_probe();
     void refresh_stats(double frame_seconds);
     void load_click();
+    void close_upload();
+    void purge_content();
+    std::string proposed_collector() const;
     Vec2 grip() const;
     std::vector<LaneCounts> lane_counts() const;
     std::string local_time_text() const;
@@ -128,6 +154,7 @@ private:
     std::vector<std::string> m_lab_subscribed;
     bool m_external_mode = false;
     bool m_built = false;
+    bool m_purge_due = false;
     struct ActionButton {
         Button* button = nullptr;
         Label* text = nullptr;
@@ -147,6 +174,9 @@ private:
     Control* m_panel = nullptr;
     TuningControls* m_tuning = nullptr;
     Button* m_segment_button = nullptr;
+    GripPanel* m_grip_panel = nullptr;
+    Weak<UploadDialog> m_dialog;
+    Weak<LabUploader> m_uploader;
     AudioPlayer* m_click = nullptr;
     WorldJoints m_joints {};
     double m_probe_timer = 0;

@@ -2,15 +2,25 @@
 // at test time from one recorded elbow flexion (../shared/data, read in
 // place) is played once by the hosted core; the lanes of arm_curl must count
 // what the offline judge tool counts over the same footage (from the frame at
-// which the lanes were set up).
+// which the lanes were set up). And the road of a recording from the real
+// core through the upload dialog to the operations server on loopback.
 #include "common/HInput.h"
 #include "common/Sensor.h"
 #include "lab/ActionLabScreen.h"
+#include "lab/LabSettings.h"
+#include "lab/LabUploader.h"
+#include "lab/UploadDialog.h"
+#include "opsserver/OpsServer.h"
+#include "prescription/OpsBeacon.h"
+#include "runtime/Button.h"
+#include "runtime/Label.h"
+#include "runtime/LineEdit.h"
 #include "runtime/Log.h"
 #include "sensing/ActionTuning.h"
 #include "sensing/SensorHost.h"
 #include "shell/GS.h"
 #include "tests/support/AppHarness.h"
+#include "tests/shell/EnvGuard.h"
 #include "tests/support/TempDir.h"
 #include "zysb/ZysbLoader.h"
 #include "zysb/judges/BodyTracker.h"
@@ -192,4 +202,106 @@ TEST(ActionLabLive, ArmCurlLanesCountWhatTheOfflineJudgesCountOverTheSameFootage
         }
     }
     ::unsetenv("ZYSB_CHANNEL_PREFIX");
+}
+
+TEST(ActionLabLive, TwoRecordedActionsReachTheOperationsServerThroughTheUploadDialog)
+{
+    const char* source = std::getenv("TLW_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const auto replay = std::filesystem::path(source) / "content" / "camera_replays" / "one_person";
+    ASSERT_TRUE(std::filesystem::exists(replay / "manifest.json")) << replay;
+    constexpr const char* KEY = "LABKY_00112233445566778899aabb";
+    TempDir dir;
+    const auto private_data = dir / "private";
+    std::filesystem::create_directories(private_data);
+    EnvGuard data { "TLW_PRIVATE_DATA", private_data.string() };
+    std::ofstream(private_data / "replay_dir.txt") << replay.string();
+    ASSERT_TRUE(LabSettings(private_data).set_lab_key(KEY));
+
+    // The operations server, with the same key, as the only candidate.
+    ops::ServeOptions options;
+    options.data = dir / "ops";
+    options.port = 0;
+    options.lab_key = KEY;
+    auto opened = ops::OpsServer::open(options);
+    ASSERT_TRUE(opened) << opened.error();
+    std::unique_ptr<ops::OpsServer> server = std::move(opened.value());
+    std::thread serving([&server] { server->run(); });
+    const std::string base = server->address();
+    std::ofstream(dir / "version.json") << nlohmann::json { { "ops_urls", nlohmann::json::array({ base }) } }.dump();
+
+    const std::string prefix = "labupload_" + std::to_string(::getpid()) + "_";
+    ::setenv("ZYSB_CHANNEL_PREFIX", prefix.c_str(), 1);
+    std::string why;
+    auto factory = zysb::ZysbLoader::load(std::filesystem::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    ASSERT_TRUE(factory) << why;
+    std::vector<std::string> sealed;
+    {
+        AppHarness h;
+        GS& gs = h.app().add_service<GS>();
+        h.app().add_service<ActionTuning>(private_data);
+        SensorReaders readers = SensorReaders::from_factory(factory);
+        auto events = std::move(readers.events);
+        auto& sensor = h.app().add_service<Sensor>(&h.app(), std::move(readers));
+        auto& input = h.app().add_service<HInput>(std::move(events));
+        SensorHostSetup setup;
+        setup.factory = factory;
+        setup.private_data = private_data;
+        setup.resources = dir / "resources";
+        h.app().add_service<SensorHost>(sensor, input, gs, std::move(setup));
+        h.app().add_service<OpsBeacon>(dir / "version.json");
+        ActionLabSetup lab;
+        lab.private_data = private_data;
+        auto& screen = h.app().open_screen<ActionLabScreen>(std::move(lab));
+
+        auto wait_until = [&](const std::function<bool()>& done, double seconds) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            while (!done() && std::chrono::steady_clock::now() < deadline) {
+                h.step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+            return done();
+        };
+        ASSERT_TRUE(wait_until([&] { return !screen.available().empty(); }, 30)) << "no judges";
+        input.reconnect();
+        sensor.reconnect();
+        for (const char* action : { "flying", "push_out" }) {
+            screen.select(action);
+            ASSERT_TRUE(wait_until([&] { return screen.recording().line_count() >= 30; }, 30))
+                << action << ": nobody tracked in the footage";
+        }
+        auto centre = [](const Control& c) { return c.global_transform().apply({ c.size().x / 2, c.size().y / 2 }); };
+        h.click(centre(*h.find_as<Control>("upload_button")));
+        UploadDialog* dialog = screen.upload_dialog();
+        ASSERT_NE(dialog, nullptr);
+        sealed = screen.recording().sealed();
+        ASSERT_EQ(sealed.size(), 2u);
+        EXPECT_EQ(dialog->info().text(),
+            "裝置上有 2 個檔案待上傳（含 2 個剛收進來的錄製）\n填名字（或直接用下面這個）再按「開始上傳」");
+        dialog->name_field().set_text("lab tester");
+        h.click(centre(dialog->start_button()));
+        ASSERT_TRUE(wait_until([&] { return dialog->state() == UploadDialog::State::DONE; }, 60));
+        EXPECT_EQ(dialog->info().text(), "已上傳 2 檔 → 區網 " + base + " 🎉");
+        EXPECT_TRUE(std::filesystem::is_empty(private_data / std::string(LabUploader::OUTBOX)));
+        EXPECT_TRUE(std::filesystem::is_empty(private_data / std::string(LabUploader::MOTION_REC)));
+    }
+    ::unsetenv("ZYSB_CHANNEL_PREFIX");
+    server->stop();
+    serving.join();
+
+    // The server's store: both recordings, packed, under the collector.
+    std::vector<std::string> stored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir / "ops" / "lab_uploads" / "lab_tester"))
+        if (entry.is_regular_file()) {
+            stored.push_back(entry.path().filename().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            const int properties = in.get();
+            EXPECT_EQ(properties, 0x5d) << "an LZMA-alone stream: " << entry.path();
+        }
+    std::sort(stored.begin(), stored.end());
+    std::vector<std::string> expected;
+    for (const auto& path : sealed)
+        expected.push_back(std::filesystem::path(path).filename().string() + ".lzma");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stored, expected);
 }

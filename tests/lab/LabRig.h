@@ -14,7 +14,9 @@
 #include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct LabCoreLog {
     std::vector<std::tuple<std::string, std::string, double>> params;
     std::map<std::string, nlohmann::json> probes;
     std::vector<zysb::Record> tuning_rows; // action_params of every "_v3" judge
+    bool packs = true; // the packed copy is written (a marker and the source's bytes), else "" comes back
 };
 
 class LabCore : public FakeCore {
@@ -64,6 +67,16 @@ public:
         return true;
     }
     std::vector<zysb::Record> action_params(const std::string&) const override { return m_lab.tuning_rows; }
+    std::string compress_skeleton_file(const std::string& path) const override
+    {
+        if (!m_lab.packs)
+            return "";
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        std::ofstream(path + ".lzma", std::ios::binary) << "packed:" << bytes.str();
+        return path + ".lzma";
+    }
 
 private:
     LabCoreLog& m_lab;
