@@ -267,6 +267,8 @@ struct FakeCoreLog {
     std::set<std::string> missing; // optional operations this core lacks
     std::string recording_folder;
     std::string recording_key;
+    zysb::Record rep_stats = zysb::Record::object(); // what rep_stats answers for every judge
+    std::vector<std::string> rep_resets;
 };
 
 class FakeCore : public zysb::ZytSensorCore {
@@ -320,6 +322,8 @@ public:
     void set_pose_masks(bool) override { }
     void set_matte_mode(int mode) override { m_log.matte_mode = mode; }
     bool replay_finished() const override { return false; }
+    zysb::Record rep_stats(const std::string&) const override { return m_log.rep_stats; }
+    void reset_rep_stats(const std::string& judge) override { m_log.rep_resets.push_back(judge); }
 
 private:
     FakeCoreLog& m_log;
