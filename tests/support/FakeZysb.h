@@ -32,6 +32,7 @@ struct FakePerson {
     zysb::Rect bounds;
     zysb::Rect crop_rect;
     zysb::Vec2 head;
+    zysb::Vec2 grip { 0.25f, 1.0f }; // left, right
 };
 
 // What every fake live reader shares: the writer and its current frame.
@@ -135,7 +136,7 @@ public:
     zysb::Rect get_crop_rect(int slot) const override { return field(slot, &FakePerson::crop_rect); }
     zysb::Vec2 get_head_viewport(int slot) const override { return field(slot, &FakePerson::head); }
     float face_feed_hz() const override { return 5.0f; }
-    zysb::Vec2 get_grip(int slot) const override { return id_of(slot) >= 0 ? zysb::Vec2 { 0.25f, 1.0f } : zysb::Vec2 {}; }
+    zysb::Vec2 get_grip(int slot) const override { return id_of(slot) >= 0 ? m_channel.person(slot)->grip : zysb::Vec2 {}; }
     zysb::Size user_image_size() const override { return crop_size; }
     void set_copy_crops(bool on) override { m_channel.copy_crops = on; }
     const zysb::Image* get_crop_image(int slot) const override
