@@ -9,13 +9,9 @@
 #include "content/tools/GameArtExtras.h"
 #include "content/tools/GameArtShape.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
