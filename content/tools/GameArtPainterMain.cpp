@@ -2,51 +2,20 @@
 // clouds, the mascot, hands, wind) as plain shapes on a transparent square,
 // their edges smoothed by 4x4 supersampling. Every picture keeps a solid
 // colour at its centre, so a screenshot can tell a target from the scene.
-// Usage: tlw-game-art-painter FOLDER  (writes FOLDER/<name>.png)
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+// A named extra set adds the pictures of one game: "march" the tall road
+// that the drum march scrolls, "tea" the leaf and blossom of the tea game's
+// own burst (GameArtExtras.h).
+// Usage: tlw-game-art-painter FOLDER [SET]  (writes FOLDER/<name>.png)
+#include "content/tools/GameArtExtras.h"
+#include "content/tools/GameArtShape.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
-struct Rgba {
-    double r, g, b, a;
-};
-
-// A shape: the colour at a point of the unit square (0..1 both ways, y
-// down), or alpha 0 outside it.
-using Shape = std::function<Rgba(double x, double y)>;
-
-bool in_circle(double x, double y, double cx, double cy, double r)
-{
-    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-}
-
-bool in_ellipse(double x, double y, double cx, double cy, double rx, double ry)
-{
-    const double dx = (x - cx) / rx;
-    const double dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1.0;
-}
-
-bool in_capsule(double x, double y, double ax, double ay, double bx, double by, double r)
-{
-    const double vx = bx - ax;
-    const double vy = by - ay;
-    const double len2 = vx * vx + vy * vy;
-    double t = len2 > 0 ? ((x - ax) * vx + (y - ay) * vy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return in_circle(x, y, ax + t * vx, ay + t * vy, r);
-}
-
-constexpr Rgba NONE { 0, 0, 0, 0 };
+using namespace tlw::art;
 
 // A lantern: a rim ring around a solid body, a cap and a tassel.
 Shape lantern(Rgba body, Rgba rim)
@@ -126,44 +95,12 @@ Shape wind()
     };
 }
 
-bool paint(const std::string& path, int size, const Shape& shape)
-{
-    std::vector<uint8_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
-    constexpr int SUB = 4;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < SUB; ++sy) {
-                for (int sx = 0; sx < SUB; ++sx) {
-                    const Rgba c = shape((x + (sx + 0.5) / SUB) / size, (y + (sy + 0.5) / SUB) / size);
-                    r += c.r * c.a;
-                    g += c.g * c.a;
-                    b += c.b * c.a;
-                    a += c.a;
-                }
-            }
-            if (a <= 0.0)
-                continue;
-            uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
-            p[0] = static_cast<uint8_t>(std::lround(255.0 * r / a));
-            p[1] = static_cast<uint8_t>(std::lround(255.0 * g / a));
-            p[2] = static_cast<uint8_t>(std::lround(255.0 * b / a));
-            p[3] = static_cast<uint8_t>(std::lround(255.0 * a / (SUB * SUB)));
-        }
-    }
-    if (!stbi_write_png(path.c_str(), size, size, 4, pixels.data(), size * 4)) {
-        std::fprintf(stderr, "tlw-game-art-painter: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tlw-game-art-painter FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tlw-game-art-painter FOLDER [SET]\n");
         return 1;
     }
     const std::string folder = argv[1];
@@ -182,8 +119,10 @@ int main(int argc, char** argv)
         { "hand_grab", hand(true) },
         { "wind", wind() },
     };
+    if (argc == 3)
+        return paint_extras(folder, argv[2]) ? 0 : 1;
     for (const auto& picture : pictures) {
-        if (!paint(folder + "/" + picture.name + ".png", 128, picture.shape))
+        if (!paint(folder + "/" + picture.name + ".png", 128, 128, picture.shape))
             return 1;
     }
     return 0;

@@ -8,3 +8,6 @@ for game in 03Lantern 04StarDwell 06FruitGrab 08TeaLift 10CloudSquat 12KiteFly 1
     mkdir -p "content/extracted/$game/textures"
     "$painter" "content/extracted/$game/textures"
 done
+# The pictures of one game each: the drum march's tall road, the tea game's burst.
+"$painter" content/extracted/14DrumMarch/textures march
+"$painter" content/extracted/08TeaLift/textures tea

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "runtime/App.h"
 #include "runtime/AudioPlayer.h"
+#include "runtime/AudioStream.h"
 #include "runtime/Image.h"
 #include "runtime/ParticleBurst.h"
 #include "runtime/SolidRect.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <numbers>
@@ -348,6 +350,47 @@ TEST(Effects, AStarEffectShowsItsColourNearItsPoint)
         }
     EXPECT_GT(near, 10) << "the star colour lies around the point";
     EXPECT_EQ(far, 0) << "nothing of it far away";
+}
+
+// The demo content's UI art pack holds every picture the kinds draw and
+// every sound they play, as MP3 data of a short cue.
+TEST(Effects, TheDemoArtPackHoldsEveryPictureAndSound)
+{
+    const char* source = std::getenv("TLW_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    AppHarness h;
+    TempDir dir;
+    PathsSetup setup;
+    setup.tlw_data = std::string(source) + "/content";
+    setup.private_data = dir / "private";
+    h.app().add_service<Paths>(setup);
+    h.app().add_service<Assets>(h.app());
+    for (const char* name : { "par_1", "par_2", "par_3", "star_outlined_colored", "sparkle", "cloud2x2", "poof" })
+        EXPECT_NE(UiSkin::tex(h.app(), "Textures", name), nullptr) << name;
+
+    Node& layer = h.screen().add<Node>("EffectLayer");
+    Rng rng { 12345 };
+    Effects effects(layer.weak(), [](const std::string&) { return nullptr; }, &rng);
+    effects.setup(TProgram::Value::parse(R"({"Effect": {"Dic": {"FIREWORKS": [], "STAR": [], "CLEAN": [],
+        "CUSTBURST": ["not_a_game_picture"], "CUSTDOWNWARD": [], "CUSTBACKWARD": []}}})"));
+    for (int index = 0; index < 6; ++index) {
+        Effect* effect = effects.play({ 500, 500 }, index);
+        ASSERT_NE(effect, nullptr) << index;
+        for (auto* burst : bursts(*effect))
+            EXPECT_NE(burst->texture(), nullptr) << effect->effect_type() << " " << burst->name();
+    }
+    EXPECT_GE(effects.next_voice(), 5) << "every kind but CLEAN played its sound";
+
+    for (const char* name : { "se_burst01.mp3", "se_spark01.mp3", "poka01.mp3" }) {
+        const std::string path = UiSkin::file_path(h.app(), "Sound", name);
+        ASSERT_FALSE(path.empty()) << name;
+        auto bytes = Files::read_bytes(path);
+        ASSERT_TRUE(bytes) << name;
+        auto stream = AudioStream::from_mp3_bytes(std::move(bytes.value()));
+        ASSERT_TRUE(stream) << name;
+        EXPECT_GT(stream.value()->duration(), 0.1) << name;
+        EXPECT_LT(stream.value()->duration(), 1.5) << name;
+    }
 }
 
 } // namespace tlw

@@ -1,6 +1,7 @@
 #include "game/GameScreen.h"
 
 #include "platform/Files.h"
+#include "platform/ProgramArguments.h"
 #include "runtime/App.h"
 #include "runtime/Label.h"
 #include "runtime/Log.h"
@@ -153,6 +154,40 @@ TEST(GameScreen, QuittingDuringTheWaitEndsTheFlowWithoutPlay)
     EXPECT_FALSE(run.state().playing);
     EXPECT_EQ(run.state().play_start_time, -1.0);
     EXPECT_EQ(run.h.app().exit_code(), 0);
+}
+
+TEST(GameScreen, TheShotArgumentPhotographsThreeTimesBeforePlayAndEndsWithoutAResult)
+{
+    // The process's own arguments hold the bare "shot" for this test only.
+    struct ShotArgument {
+        ShotArgument()
+        {
+            const char* args[] = { "game_tests", "shot" };
+            ProgramArguments::set(2, args);
+        }
+        ~ShotArgument()
+        {
+            const char* args[] = { "game_tests" };
+            ProgramArguments::set(1, args);
+        }
+    } shot_argument;
+    FlowRun run;
+    run.gs->waitskel = 60; // nobody comes: play would start only after a minute
+    run.enter("F");
+    // Only the series may end the app here.
+    auto* overlay = run.h.find_as<RobustnessOverlay>("robustness_overlay");
+    ASSERT_NE(overlay, nullptr);
+    overlay->exit_on_dead = false;
+
+    ASSERT_TRUE(run.h.step_until([&] { return run.h.app().is_quitting(); }, 300));
+    EXPECT_NEAR(run.h.app().time(), 18.0, 0.25) << "the third picture 18 s after entry";
+    EXPECT_EQ(run.h.app().exit_code(), 0);
+    EXPECT_FALSE(run.state().playing);
+    EXPECT_EQ(run.state().play_start_time, -1.0);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(fs::is_regular_file(run.dir / "shots" / ("live_shot" + std::to_string(n) + ".png"))) << n;
+    run.h.step(5);
+    EXPECT_FALSE(fs::exists(run.dir / "r.json")) << "no result record";
 }
 
 TEST(GameScreen, TheHoldTimesFollowTheMode)

@@ -2,6 +2,7 @@
 // responses and effects of hits, on programs and pictures the tests write.
 #include "game/GameScreen.h"
 
+#include "common/Sensor.h"
 #include "game/Guest.h"
 #include "platform/Files.h"
 #include "runtime/App.h"
@@ -10,10 +11,12 @@
 #include "sensing/AvatarView.h"
 #include "sensing/MatteView.h"
 #include "sensing/SkeletonView.h"
+#include "sensing/ZysbSource.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
 #include "shell/Paths.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +293,95 @@ TEST(GameScreen, AGrabHitsOnlyTheNearerTargetAndHitEffectsPlayWhereTheyShould)
     targets[0]->carried = true;
     screen._on_hit(*targets[0], 0, { 123, 456 });
     EXPECT_EQ(game.state().effect_layer->children().front()->position(), (Vec2 { 123, 456 }));
+}
+
+TEST(GameScreen, TheSensorsGripValuesCloseTheHandOnTheTargetUnderIt)
+{
+    // One person on the live channel: the left hand at (0.3, 0.5) of the
+    // camera, which is (1344, 540) mirrored; the right hand far from the targets.
+    test::FakeChannel channel;
+    test::FakePerson person;
+    person.id = 7;
+    person.screen[7] = { 0.3f, 0.5f };
+    person.screen[11] = { 0.7f, 0.8f };
+    person.grip = { 0.2f, 0.0f };
+    channel.people[0] = person;
+    channel.publish();
+
+    Game game;
+    game.picture("t", 40, 40, { 40, 200, 40, 255 });
+    game.picture("hand", 40, 40, { 250, 0, 0, 255 });
+    game.picture("hand_grab", 40, 40, { 0, 0, 250, 255 });
+    game.program(R"({"User": {"Action": "Grab", "JointImage": ["hand", "hand_grab"], "JointSize": {"x": 5, "y": 5},
+        "EffectIndex": 0}, "Effect": {"Dic": {"CLEAN": []}},
+        "Guest": {"ObjImage": ["t"], "Scale": [{"x": 5, "y": 5}, {"x": 5, "y": 5}], "Number": 2, "Score": 1,
+        "Position": [{"x": 20, "y": 20}], "Movement": "SWAY", "Duration": 30, "RegenerateInterval": 30}})");
+    SensorReaders readers;
+    readers.zyt = test::own<zysb::ZysbZytSensor>(new test::FakeZytReader(channel));
+    game.h.app().add_service<Sensor>(&game.h.app(), std::move(readers));
+    game.gs->live = true;
+    auto& screen = game.enter();
+    ASSERT_NE(dynamic_cast<ZysbSource*>(screen.replay()), nullptr);
+    ASSERT_TRUE(game.h.step_until([&] { return screen._live_targets().size() == 2; }, 60));
+    game.h.step();
+    ASSERT_FALSE(game.state().players.empty());
+    const Vec2 hand = game.state().players[0].pts[7];
+    ASSERT_NEAR(hand.x, 1344, 1);
+    ASSERT_NEAR(hand.y, 540, 1);
+
+    // Handles, since a grabbed target is freed.
+    const auto live = screen._live_targets();
+    const Weak<Guest> first = live[0]->weak_as<Guest>(), second = live[1]->weak_as<Guest>();
+    auto place = [](Guest* target, Vec2 at) { target->set_position(target->position() + at - target->screen_centre()); };
+    place(first.get(), hand);
+    place(second.get(), { 300, 900 });
+    auto gone = [](const Weak<Guest>& target) { return !target || !target->alive; };
+
+    struct Step {
+        float left;
+        int frames;
+        bool second_under_hand; // the second target is moved under the hand first
+        int64_t score;
+        bool gripping;
+        const char* what;
+    };
+    const Step steps[] = {
+        { 0.2f, 9, false, 0, false, "an open hand over a target grabs nothing" },
+        { 0.6f, 1, false, 1, true, "closing grabs the target under the hand" },
+        { 0.6f, 15, true, 1, true, "a hand held closed grabs nothing more" },
+        { 0.2f, 9, false, 1, false, "0.3 s below the release level opens it" },
+        { 0.6f, 6, false, 1, false, "too soon after opening it stays open" },
+        { 0.6f, 3, false, 2, true, "then it closes on the next target" },
+    };
+    for (const Step& step : steps) {
+        if (step.second_under_hand) {
+            ASSERT_FALSE(gone(second));
+            place(second.get(), hand);
+        }
+        channel.people[0].grip = { step.left, 0.0f };
+        for (int f = 0; f < step.frames; ++f) {
+            channel.publish();
+            game.h.step();
+        }
+        EXPECT_EQ(game.state().scores[0], step.score) << step.what;
+        EXPECT_EQ(game.state().is_gripping, step.gripping) << step.what;
+        EXPECT_EQ(game.state().grips.left().closed, step.gripping) << step.what;
+        if (&step == &steps[0]) {
+            const Color palm = game.h.capture().pixel(1344, 540);
+            EXPECT_GT(palm.r, palm.b + 80) << "the open hand's picture at the palm";
+        }
+        if (&step == &steps[1]) {
+            EXPECT_TRUE(gone(first)) << step.what;
+            EXPECT_FALSE(gone(second));
+            auto* effect = game.state().effect_layer->find("EffectCLEAN");
+            ASSERT_NE(effect, nullptr);
+            EXPECT_NEAR(effect->position().x, 1344, 1) << "the hit effect at the target";
+            const Color palm = game.h.capture().pixel(1344, 540);
+            EXPECT_GT(palm.b, palm.r + 80) << "the closed hand's picture at the palm";
+        }
+    }
+    EXPECT_TRUE(gone(second));
+    EXPECT_FALSE(game.state().grips.right().closed) << "the right hand's value stayed low";
 }
 
 TEST(GameScreen, AGrippingCursorShowsTheClosedHand)

@@ -1,12 +1,15 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
+#include "runtime/Image.h"
 #include "shell/Paths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <set>
 
 namespace tlw::test {
@@ -49,6 +52,88 @@ TEST(DemoContent, EveryGameHasAProgramAndARecording)
     }
     for (const char* action : { "Touch", "Over", "Grab", "ArmCurl", "Squat", "Flying", "Stepping" })
         EXPECT_TRUE(actions.contains(action)) << action;
+}
+
+namespace {
+
+// The picture names of a program's list (absent or not a list: none).
+void add_names(const nlohmann::json& list, std::vector<std::string>& names)
+{
+    if (!list.is_array())
+        return;
+    for (const auto& name : list)
+        if (name.is_string())
+            names.push_back(name.get<std::string>());
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+// Every picture a demo program names is in its game's textures; the drum
+// march scrolls a tall strip, the fruit game has open and closed hands, the
+// kite game a bullet, and one game bursts into pictures of its own.
+TEST(DemoContent, EveryPictureAProgramNamesIsAmongItsGamesTextures)
+{
+    std::string source = Environment::get("TLW_SOURCE_DIR");
+    ASSERT_FALSE(source.empty());
+    TempDir dir;
+    PathsSetup setup;
+    setup.tlw_data = source + "/content";
+    setup.private_data = dir / "private";
+    Paths paths(setup);
+
+    nlohmann::json manifest = JsonFile::read(paths.manifest, nlohmann::json::object());
+    ASSERT_TRUE(manifest["Topics"].is_array());
+    int custom_bursts = 0;
+    for (const auto& topic : manifest["Topics"]) {
+        const std::string id = topic["Id"];
+        nlohmann::json program = JsonFile::read(paths.game_json(id), nlohmann::json::object());
+        std::vector<std::string> names;
+        add_names(program["Scene"]["BGBottomImage"], names);
+        add_names(program["Scene"]["FGBottomImage"], names);
+        add_names(program["User"]["JointImage"], names);
+        add_names(program["Guest"]["ObjImage"], names);
+        if (program["User"]["FIRE"].is_object())
+            add_names(program["User"]["FIRE"]["ObjImage"], names);
+        for (const auto& guest : program["GuestPool"])
+            add_names(guest["ObjImage"], names);
+        for (const auto& [kind, images] : program["Effect"]["Dic"].items()) {
+            if (upper(kind) == "CUSTBURST" && images.is_array() && !images.empty()) {
+                ++custom_bursts;
+                add_names(images, names);
+            }
+        }
+        for (const auto& name : names)
+            EXPECT_TRUE(std::filesystem::is_regular_file(paths.tex(id, name))) << id << " " << name;
+    }
+    EXPECT_GE(custom_bursts, 1) << "a game with a burst of its own pictures";
+
+    auto program = [&](const std::string& id) { return JsonFile::read(paths.game_json(id), nlohmann::json::object()); };
+    const auto march = program("14DrumMarch");
+    EXPECT_EQ(march["Scene"]["Response"], "BACKGROUNDMOVE");
+    ASSERT_FALSE(march["Scene"]["BGBottomImage"].empty());
+    auto strip = Image::load(paths.tex("14DrumMarch", march["Scene"]["BGBottomImage"][0].get<std::string>()));
+    ASSERT_TRUE(strip);
+    EXPECT_GT(strip->height(), 5 * strip->width()) << "the strip is more than five times as high as wide";
+
+    std::vector<std::string> hands;
+    add_names(program("06FruitGrab")["User"]["JointImage"], hands);
+    auto closed = [](const std::string& name) {
+        const std::string u = upper(name);
+        return u.find("GRAB") != std::string::npos || u.find("CLOSE") != std::string::npos;
+    };
+    EXPECT_TRUE(std::any_of(hands.begin(), hands.end(), closed)) << "a closed hand";
+    EXPECT_FALSE(std::all_of(hands.begin(), hands.end(), closed)) << "an open hand";
+
+    const auto kite = program("12KiteFly");
+    EXPECT_EQ(kite["Scene"]["Response"], "FIRE");
+    EXPECT_FALSE(kite["User"]["FIRE"]["ObjImage"].empty()) << "the wind bullet";
 }
 
 } // namespace tlw::test

@@ -8,6 +8,7 @@
 // Nothing is copied from elsewhere; every picture is drawn here.
 // Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER   (content/replays, content/extracted_ui)
 
+#include "content/tools/appside/EffectArt.h"
 #include "platform/CsvReader.h"
 #include "platform/Files.h"
 #include "runtime/Image.h"
@@ -253,6 +254,9 @@ int main(int argc, char** argv)
         || !save(panel(128, 128, 40, 6, { 176, 112, 44, 255 }, { 255, 236, 196, 255 }), out / "Button/Quindrel-BTN.png")
         || !save(panel(220, 120, 36, 6, { 176, 112, 44, 255 }, { 255, 246, 226, 245 }),
             out / "zozuradi/13_misc/loading_bg.png"))
+        return 1;
+    // The hit effects' pictures (Textures/), with their sizes in the manifest.
+    if (!EffectArt::draw(out, manifest["files"]))
         return 1;
     if (!save_json(manifest, out / "manifest.json") || !save_json(names, out / "name_index.json"))
         return 1;
