@@ -17,6 +17,7 @@ nlohmann::json QueueFile::read(const std::string& name, const Clock& clock)
     auto text = Files::read_text(path);
     if (!text) {
         Log::warn("[PrescriptionStore] cannot read %s: %s", name.c_str(), text.error().c_str());
+        move_aside(name, clock);
         return nlohmann::json::array();
     }
     auto queue = JsonFile::parse(*text);

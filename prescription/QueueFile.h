@@ -1,10 +1,11 @@
 #pragma once
 // QueueFile: one upload queue of the prescription store, a compact JSON array
 // in the private data folder, read whole and rewritten whole. A missing file
-// reads as empty. A file that does not hold an array (truncated, hand-edited)
-// is moved aside as "<name>.broken-YYYYMMDD-hhmmss" (local time) with a
-// warning before it reads as empty, so the next write cannot destroy entries
-// that may still be recovered by hand.
+// reads as empty. A file that cannot be read or does not hold an array
+// (truncated, hand-edited) is moved aside as "<name>.broken-YYYYMMDD-hhmmss"
+// (local time; "-2", "-3" ... added when taken) with a warning before it
+// reads as empty, so the next write cannot destroy entries that may still be
+// recovered by hand.
 
 #include "platform/Clock.h"
 

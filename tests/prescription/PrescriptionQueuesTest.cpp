@@ -405,6 +405,13 @@ TEST(PrescriptionStore, AQueueFileThatDoesNotParseIsMovedAsideBeforeAnythingRewr
         EXPECT_EQ(rig.read(aside), c.text);
         EXPECT_EQ(rig.read(aside + "-2"), "[");
     }
+
+    // One that cannot even be read goes aside the same way.
+    QueueRig rig;
+    std::filesystem::create_directories(rig.data / "pending_skeletons.json" / "inside");
+    PrescriptionStore::queue_skeleton("new", "/x/new.csv", clock);
+    EXPECT_TRUE(std::filesystem::is_directory(rig.data / "pending_skeletons.json.broken-20261231-200000" / "inside"));
+    EXPECT_EQ(keys_of(PrescriptionStore::load_pending_skeletons(clock)), nlohmann::json({ "new" }));
 }
 
 TEST(OpsBeacon, ARecordingLeftByAKilledGameIsQueuedAtTheNextStart)
