@@ -57,6 +57,11 @@ public:
     static constexpr size_t RECENT_KEEP = 12;
     // The saved login's pass-phrase prefix when [login] auth_prefix is not set.
     static constexpr const char* DEFAULT_AUTH_PREFIX = "TlwRehabAuth1";
+    // "fail" replies after which a queued activity is dropped.
+    static constexpr int MAX_ATTEMPTS = 3;
+    // Lines of the upload error list, and characters kept of each message.
+    static constexpr size_t UPLOAD_ERR_KEEP = 5;
+    static constexpr size_t UPLOAD_ERR_CHARS = 160;
 
     // Setting key -> date text of its last execution on this device.
     using Ledger = std::map<std::string, std::string>;
@@ -123,7 +128,8 @@ public:
     // Upload queues. Each call reads its file whole and rewrites it whole; a
     // queue file that is not a JSON array is moved aside (QueueFile) and reads
     // as empty. While demo() is on, queued entries carry `_demo` (true), which
-    // the upload drain leaves alone; like every "_" key it stays on the device.
+    // tells them from real queued data; like every "_" key it stays on the
+    // device.
 
     // The activity record: empty user, manager and setting keys are left
     // out; an empty start time becomes the local time now ("YYYY-MM-DD hh:mm:ss").
@@ -172,11 +178,6 @@ public:
     // The longest wait in both queues in whole minutes, over the entries
     // with a `_queued_at` above 0; 0 when nothing waits.
     static int pending_oldest_age_min(const Clock& clock = Clock::system());
-
-    // "fail" replies after which a queued activity is dropped.
-    static constexpr int MAX_ATTEMPTS = 3;
-    static constexpr size_t UPLOAD_ERR_KEEP = 5;
-    static constexpr size_t UPLOAD_ERR_CHARS = 160;
 
     static std::filesystem::path activity_queue_path();  // pending_activities.json
     static std::filesystem::path skeleton_queue_path();  // pending_skeletons.json

@@ -474,3 +474,25 @@ TEST(PrescriptionStore, AnAbandonedRecordingNeverReplacesAFinishedOne)
     EXPECT_EQ(rig.read("raw_skeleton/K-3.csv"), "left");
     EXPECT_EQ(keys_of(PrescriptionStore::load_pending_skeletons()), nlohmann::json({ "K-2", "K-3", "K" }));
 }
+
+TEST(PrescriptionStore, EntriesOfAnotherShapeAreKeptAndNeverStopAQueueChange)
+{
+    QueueRig rig;
+    const std::string odd = R"([{"key": 5, "_demo": "yes"}, "text", {"key": "a", "_queued_at": "soon", "_demo": 1, "_attempts": "x"}])";
+    rig.write("pending_skeletons.json", odd);
+    rig.write("pending_activities.json", odd);
+
+    PrescriptionStore::queue_skeleton("a", "/x/a.csv", Clock::fixed(NOON_UTC));
+    const auto skeletons = PrescriptionStore::load_pending_skeletons();
+    ASSERT_EQ(skeletons.size(), 3u);
+    EXPECT_EQ(skeletons[0]["key"], 5);
+    EXPECT_EQ(skeletons[1], "text");
+    EXPECT_EQ(skeletons[2], nlohmann::json({ { "key", "a" }, { "path", "/x/a.csv" }, { "_queued_at", NOON_UTC } }));
+    EXPECT_EQ(PrescriptionStore::note_skeleton_failure("a", "r", Clock::fixed(NOON_UTC)), 1);
+
+    EXPECT_FALSE(PrescriptionStore::note_activity_failure("a"));
+    EXPECT_EQ(PrescriptionStore::load_pending()[2]["_attempts"], 1) << "an unreadable count starts over";
+    PrescriptionStore::remove_pending("a");
+    EXPECT_EQ(PrescriptionStore::load_pending().size(), 2u);
+    EXPECT_EQ(PrescriptionStore::pending_oldest_age_min(Clock::fixed(NOON_UTC + 600)), 10);
+}
