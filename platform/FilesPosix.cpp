@@ -265,7 +265,8 @@ Result<void> remove_tree(const fs::path& path)
 
 bool is_writer_locked(const fs::path& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // O_NONBLOCK: opening a named pipe must not wait for its writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     // A shared lock is refused exactly while some writer holds the exclusive one.

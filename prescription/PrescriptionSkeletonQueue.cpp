@@ -69,7 +69,7 @@ void finish_abandoned_recordings(const std::filesystem::path& folder, const std:
         if (file.is_folder || !ends_with(file.name, ".csv.part"))
             continue;
         const auto part = folder / file.name;
-        if (Files::is_writer_locked(part))
+        if (!Files::is_file(part) || Files::is_writer_locked(part))
             continue;
         const std::string stem = file.name.substr(0, file.name.size() - 9);
         auto taken = [&](const std::string& name) {
