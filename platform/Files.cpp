@@ -135,6 +135,8 @@ Result<void> Files::remove_file(const Path& path)
 
 Result<void> Files::remove_tree(const Path& path) { return files_os::remove_tree(path); }
 
+bool Files::is_writer_locked(const Path& path) { return files_os::is_writer_locked(path); }
+
 Result<std::int64_t> Files::modified_time(const Path& path)
 {
     std::error_code ec;

@@ -69,6 +69,13 @@ public:
     // folder is not an error.
     static Result<void> remove_tree(const Path& path);
 
+    // True while a live writer holds its writer lock on the file: a writer
+    // that must be told apart from a dead one (a recording left behind by a
+    // killed process) takes an exclusive advisory lock (flock on POSIX
+    // systems) that the system drops when its process ends. False when no
+    // one holds it or the file cannot be opened.
+    static bool is_writer_locked(const Path& path);
+
     // Last modification, in Unix seconds.
     static Result<std::int64_t> modified_time(const Path& path);
     // Bytes free for this user on the volume that holds `path`.

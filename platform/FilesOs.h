@@ -37,4 +37,9 @@ Result<std::filesystem::path> write_temporary(const std::filesystem::path& path,
 // ever following a symbolic link (links are unlinked themselves).
 Result<void> remove_tree(const std::filesystem::path& path);
 
+// True while an open file holds the exclusive writer lock on `path` (flock
+// on POSIX systems, dropped by the system when the writer's process ends);
+// false when none does or the file cannot be opened.
+bool is_writer_locked(const std::filesystem::path& path);
+
 } // namespace tlw::files_os

@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +261,18 @@ Result<void> remove_tree(const fs::path& path)
     if (::rmdir(path.c_str()) != 0 && errno != ENOENT)
         return errno_error("cannot delete folder", path, errno);
     return {};
+}
+
+bool is_writer_locked(const fs::path& path)
+{
+    // O_NONBLOCK: opening a named pipe must not wait for its writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // A shared lock is refused exactly while some writer holds the exclusive one.
+    bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // drops our own shared lock, if we got it
+    return locked;
 }
 
 } // namespace tlw::files_os

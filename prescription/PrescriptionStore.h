@@ -12,10 +12,12 @@
 // pending_settings.json, recent_users.json. rehab.cfg (it holds the cloud
 // tokens) and the saved login are written owner-only.
 //
-// The upload queues (PrescriptionQueues.cpp), pending_activities.json and
-// pending_skeletons.json, are compact JSON arrays, read and rewritten whole on
-// each call; a missing or malformed file reads as empty. Keys beginning "_"
-// are the device's bookkeeping.
+// The upload queues, pending_activities.json (PrescriptionActivityQueue.cpp)
+// and pending_skeletons.json (PrescriptionSkeletonQueue.cpp), are compact JSON
+// arrays, read and rewritten whole on each call; a missing file reads as
+// empty, one that does not parse is moved aside first. Keys beginning "_" are
+// the device's bookkeeping. upload_errors.json (PrescriptionUploadErrors.cpp)
+// keeps the last upload failures.
 
 #include "game/GameHandoff.h"
 #include "platform/Clock.h"
@@ -55,6 +57,11 @@ public:
     static constexpr size_t RECENT_KEEP = 12;
     // The saved login's pass-phrase prefix when [login] auth_prefix is not set.
     static constexpr const char* DEFAULT_AUTH_PREFIX = "TlwRehabAuth1";
+    // "fail" replies after which a queued activity is dropped.
+    static constexpr int MAX_ATTEMPTS = 3;
+    // Lines of the upload error list, and characters kept of each message.
+    static constexpr size_t UPLOAD_ERR_KEEP = 5;
+    static constexpr size_t UPLOAD_ERR_CHARS = 160;
 
     // Setting key -> date text of its last execution on this device.
     using Ledger = std::map<std::string, std::string>;
@@ -118,23 +125,63 @@ public:
     // the upload errors, the alive and usage files and the cardio day.
     static void wipe_local_data();
 
+    // Upload queues. Each call reads its file whole and rewrites it whole; a
+    // queue file that is not a JSON array is moved aside (QueueFile) and reads
+    // as empty. While demo() is on, queued entries carry `_demo` (true), which
+    // tells them from real queued data; like every "_" key it stays on the
+    // device.
+
     // The activity record: empty user, manager and setting keys are left
     // out; an empty start time becomes the local time now ("YYYY-MM-DD hh:mm:ss").
     static nlohmann::json build_activity(const ActivityFields& fields, const Clock& clock = Clock::system());
     // Appends a copy with `_queued_at` (now) and `_attempts` 0; no de-duplication.
     static void queue_activity(const nlohmann::json& activity, const Clock& clock = Clock::system());
-    static nlohmann::json load_pending();
+    // The record as the cloud receives it: a copy without the keys beginning
+    // "_" (an empty object for anything but an object).
+    static nlohmann::json wire_payload(const nlohmann::json& queued);
+    // The activity queue, oldest first.
+    static nlohmann::json load_pending(const Clock& clock = Clock::system());
+    // Removes every entry of that key.
+    static void remove_pending(const std::string& activity_key, const Clock& clock = Clock::system());
+    // Counts a "fail" reply on the first entry of that key; at MAX_ATTEMPTS
+    // the entry is dropped and the answer is true. The file is rewritten in
+    // every case.
+    static bool note_activity_failure(const std::string& activity_key, const Clock& clock = Clock::system());
+
     // Puts {key, path, _queued_at} at the end, replacing an entry of the same
-    // key but keeping its first `_queued_at`.
+    // key but keeping its first `_queued_at` and its `_demo` mark (not its
+    // failures).
     static void queue_skeleton(const std::string& activity_key, const std::string& path,
         const Clock& clock = Clock::system());
-    static nlohmann::json load_pending_skeletons();
-    // Queues every recording of raw_skeleton/ not queued yet (K.csv.lzma, or
-    // K.csv without its .lzma twin); gives how many were queued.
+    // The skeleton queue, at most one entry per key.
+    static nlohmann::json load_pending_skeletons(const Clock& clock = Clock::system());
+    // Removes every entry of that key.
+    static void remove_pending_skeleton(const std::string& activity_key, const Clock& clock = Clock::system());
+    // Counts a failure on the first entry of that key (`_attempts`,
+    // `_last_error`) and records "<key>: <reason>" in the upload errors. The
+    // new count, 0 when the key is not queued.
+    static int note_skeleton_failure(const std::string& activity_key, const std::string& reason,
+        const Clock& clock = Clock::system());
+    // Renames every raw_skeleton/*.csv.part that no live writer holds (a game
+    // killed while recording) to its .csv name, then queues every recording
+    // not queued yet (K.csv.lzma, or K.csv without its .lzma twin), without
+    // the `_demo` mark; gives how many were queued.
     static int sweep_orphan_skeletons(const Clock& clock = Clock::system());
+
+    // Upload error list, upload_errors.json: the last UPLOAD_ERR_KEEP lines,
+    // oldest first, each "MM/DD hh:mm " (local time) and the message's first
+    // UPLOAD_ERR_CHARS characters.
+    static void record_upload_error(const std::string& message, const Clock& clock = Clock::system());
+    static std::vector<std::string> upload_errors();
+    static void clear_upload_errors();
+
+    // The longest wait in both queues in whole minutes, over the entries
+    // with a `_queued_at` above 0; 0 when nothing waits.
+    static int pending_oldest_age_min(const Clock& clock = Clock::system());
 
     static std::filesystem::path activity_queue_path();  // pending_activities.json
     static std::filesystem::path skeleton_queue_path();  // pending_skeletons.json
+    static std::filesystem::path upload_errors_path();   // upload_errors.json
     static std::filesystem::path raw_skeleton_folder();  // raw_skeleton/
 };
 

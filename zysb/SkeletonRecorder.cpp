@@ -1,6 +1,7 @@
 #include "zysb/SkeletonRecorder.h"
 
 #include "zysb/SafeFileName.h"
+#include "zysb/WriterLock.h"
 
 #include <filesystem>
 #include <system_error>
@@ -53,6 +54,9 @@ bool SkeletonRecorder::start(const std::string& folder, const std::string& activ
         error = "cannot write the skeleton recording " + m_part_path;
         return false;
     }
+    // The lock lasts while the file is open: a recording left by a killed
+    // process is found unlocked and finished by the app's next start.
+    WriterLock::hold(m_file);
     m_start_time = -1.0;
     m_write_failed = std::fprintf(m_file, "%s\n", header_line().c_str()) < 0;
     return true;

@@ -6,8 +6,10 @@
 //
 // Rows go to "<name>.csv.part" while recording; stop() renames the finished
 // file into place, so a reader never sees half a recording under the final
-// name. A repeated key never replaces an earlier recording: it is written
-// under the next free numbered name, "<name>-2.csv", "<name>-3.csv", ...
+// name. The unfinished file is held under a writer lock (WriterLock) while it
+// is open, so one left behind by a killed process can be told from one still
+// being written. A repeated key never replaces an earlier recording: it is
+// written under the next free numbered name, "<name>-2.csv", "<name>-3.csv", ...
 
 #include "zysb/zysb.h"
 

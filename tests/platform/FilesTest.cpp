@@ -8,7 +8,9 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +172,23 @@ TEST(Files, TheNextReplaceRemovesTemporaryFilesOfKilledWriters)
     EXPECT_TRUE(fs::exists(dir / running)) << "its writer still runs";
     EXPECT_TRUE(fs::exists(dir / other_file)) << "another file's";
     EXPECT_EQ(Files::read_text(target).value(), "new");
+}
+
+TEST(Files, AWriterLockIsSeenOnlyWhileItsHolderKeepsTheFileOpen)
+{
+    TempDir dir;
+    const fs::path file = dir / "rec.csv.part";
+    ASSERT_TRUE(Files::write_text(file, "rows"));
+    EXPECT_FALSE(Files::is_writer_locked(file)) << "no writer";
+    EXPECT_FALSE(Files::is_writer_locked(dir / "missing")) << "no file";
+
+    int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(Files::is_writer_locked(file)) << "a writer of this very process counts too";
+    EXPECT_TRUE(Files::is_writer_locked(file)) << "the check itself leaves the lock alone";
+    ::close(writer);
+    EXPECT_FALSE(Files::is_writer_locked(file));
 }
 
 TEST(Files, AFileWrittenInChunksIsWholeBeforeItIsRenamed)

@@ -348,11 +348,30 @@ TEST(PrescriptionClient, RoadFromLoginToTheBookedGame)
         { "duration", setting.training_life_time }, { "jointId", setting.target_joints }, { "productType", 1000 },
         { "uploadStatus", 0 }, { "note", "" }, { "calories", 0.0 }, { "startTime", "2026-07-30T16:20:00+08:00" },
         { "userKey", cred.user_key }, { "settingKey", setting.key } };
-    auto sent = rig.run(client.create_activity(activity));
+    ActivityFields fields;
+    fields.key = "ACT-S1-1";
+    fields.content_key = setting.content_key;
+    fields.score = 0;
+    fields.duration = setting.training_life_time;
+    fields.joint_id = setting.target_joints;
+    fields.setting_key = setting.key;
+    fields.user_key = cred.user_key;
+    fields.start_time = "2026-07-30T16:20:00+08:00";
+    const json built = PrescriptionStore::build_activity(fields, clock);
+    EXPECT_EQ(built, activity);
+    PrescriptionStore::queue_activity(built, clock);
+
+    const json queue = PrescriptionStore::load_pending(clock);
+    ASSERT_EQ(queue.size(), 1u);
+    auto sent = rig.run(client.create_activity(PrescriptionStore::wire_payload(queue[0])));
     ASSERT_TRUE(sent && sent->ok) << (sent ? sent->error : "no answer");
+    PrescriptionStore::remove_pending(queue[0]["key"].get<std::string>(), clock);
+    EXPECT_TRUE(PrescriptionStore::load_pending(clock).empty());
+
     const auto stored = rig.cloud.created_activities();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0], activity);
+    EXPECT_EQ(rig.cloud.activities_with_key("ACT-S1-1").size(), 1u);
     for (const auto& [key, value] : stored[0].items())
         EXPECT_NE(key.front(), '_') << key;
 }

@@ -286,7 +286,8 @@ TEST(PrescriptionStore, WipeLeavesTheDeviceFilesAndTheSkeletonUploads)
     const char* kept[] = { "rehab.cfg", "pending_skeletons.json", "raw_skeleton/K1.csv", "raw_skeleton/K1.csv.lzma",
         "upload_errors.json", "alive.json", "usage.json", "cardio_day.json" };
     const char* wiped[] = { "rehab_auth.dat", "prescription_cache.json", "pending_activities.json", "exec_ledger.json",
-        "pending_settings.json", "recent_users.json", "faces/slot0/best.png", "results/2026/r.json" };
+        "pending_settings.json", "recent_users.json", "faces/slot0/best.png", "results/2026/r.json",
+        "pending_activities.json.broken-20260801-100000" };
     for (const char* name : kept)
         rig.write(name, "x");
     for (const char* name : wiped)
