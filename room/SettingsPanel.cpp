@@ -185,9 +185,10 @@ void SettingsPanel::build_heading()
     const float y = 300 + TAXONOMY_DROP * m_title_label->size().y;
     std::string line;
     if (auto* taxonomy = tree.service<GameTaxonomy>()) {
+        TranslationRegistry untranslated; // without I18n: the default locale's words
+        untranslated.set_locale(std::string(I18n::DEFAULT_LOCALE));
         const I18n* words = tree.service<I18n>();
-        line = words ? taxonomy->description(words->registry(), m_topic.id, m_act)
-                     : taxonomy->description(TranslationRegistry {}, m_topic.id, m_act);
+        line = taxonomy->description(words ? words->registry() : untranslated, m_topic.id, m_act);
     }
     m_taxonomy_label = &row_label("taxonomy", line, { 506, y, 900, 0 }, font, HAlign::CENTER);
     m_taxonomy_label->set_text_color(DESCRIPTION_COLOR);
