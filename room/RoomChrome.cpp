@@ -6,6 +6,7 @@
 #include "runtime/Label.h"
 #include "runtime/NinePatch.h"
 #include "runtime/SolidRect.h"
+#include "shell/Assets.h"
 #include "shell/FlatUiArt.h"
 #include "shell/I18n.h"
 #include "shell/UiSkin.h"
@@ -78,7 +79,9 @@ void RoomChrome::build_category_column(Control& parent, App& app)
         plate = flat_art(app, "SwitchBGSMALL");
     if (plate)
         picture(parent, "category_plate", plate, { 19, 132, 250, 60 });
-    add_label(parent, "category_header", I18n::text(app, "setting/category", "切換分類"), { 19, 132, 250, 60 }, 26);
+    auto& header = add_label(parent, "category_header", I18n::text(app, "setting/category", "切換分類"), { 19, 132, 250, 60 }, 26);
+    if (plate)
+        header.set_text_color(Assets::THEME_TEXT_COLOR); // dark on the light plate
 }
 
 void RoomChrome::dress_category(Control& tile, App& app, size_t k)
