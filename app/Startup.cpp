@@ -13,6 +13,7 @@
 #include "shell/PackSync.h"
 #include "prescription/PrescriptionStore.h"
 #include "room/GameTaxonomy.h"
+#include "room/IntensityStore.h"
 #include "sensing/ActionTuning.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
@@ -67,6 +68,8 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
     const Paths& paths = *app.service<Paths>();
     app.add_service<GameTaxonomy>(GameTaxonomy::setup_for(
         AppFolders::resources(), paths.manifest, facts.paths.dev_settings_root + "/_Setting"));
+    // The settings panel's memory of each topic's intensity multipliers.
+    app.add_service<IntensityStore>(facts.private_data / IntensityStore::FILE_NAME);
 
     // The content-pack sync asks the operations beacon for its addresses.
     PackSyncSetup sync_setup;

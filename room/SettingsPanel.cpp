@@ -1,7 +1,10 @@
 #include "room/SettingsPanel.h"
 
 #include "common/Sensor.h"
+#include "game/TProgram.h"
 #include "room/GameTaxonomy.h"
+#include "room/IntensityPanel.h"
+#include "room/IntensityStore.h"
 #include "room/RoomCategories.h"
 #include "room/RoomChrome.h"
 #include "runtime/App.h"
@@ -10,6 +13,8 @@
 #include "runtime/Label.h"
 #include "runtime/Tween.h"
 #include "sensing/ActionTuning.h"
+#include "sensing/SensorHost.h"
+#include "shell/Paths.h"
 #include "shell/GS.h"
 #include "shell/I18n.h"
 #include "shell/SwitchButton.h"
@@ -142,6 +147,7 @@ void SettingsPanel::build()
     if (m_act == 0 || m_act == 12)
         build_body_figure();
     build_go_button();
+    build_intensity();
     build_user_caption();
 }
 
@@ -350,16 +356,77 @@ int64_t SettingsPanel::_calc_joints() const
 
 std::string SettingsPanel::zyib_action() const { return ActionTuning::zyib_of_act(m_act); }
 
-void SettingsPanel::_apply_intensity_to_gs()
+IntensityCapability SettingsPanel::capability() const
 {
-    gs().intensity_freq = 1.0;
-    gs().intensity_number = 1.0;
-    gs().intensity_scale = 1.0;
+    const Paths* paths = app()->service<Paths>();
+    return paths ? TProgram::probe_capability(*paths, m_topic.id, m_act) : IntensityCapability {};
 }
 
-void SettingsPanel::_apply_action_tuning() { }
+void SettingsPanel::build_intensity()
+{
+    App& tree = *app();
+    m_intensity = &add<IntensityPanel>();
+    TopicMultipliers stored;
+    if (auto* store = tree.service<IntensityStore>())
+        stored = store->get_topic(m_topic.id);
+    m_intensity->build([this](TLWSlider& slider) { _slider_skin(slider); },
+        IntensityValues { stored.freq, stored.count, stored.size });
+    m_intensity->hide_panel();
+    m_intensity->set_available(capability());
+    const std::string judge = zyib_action();
+    nlohmann::json params = nlohmann::json::object();
+    double enter = 0, delta = 0;
+    bool hints = true;
+    if (auto* tuning = tree.service<ActionTuning>()) {
+        params = tuning->params_for(judge, tree.service<SensorHost>());
+        const nlohmann::json values = tuning->values_for(judge, params);
+        enter = values.value("enter", 0.0);
+        delta = values.value("delta", 0.0);
+        hints = tuning->hints_on();
+    }
+    m_intensity->set_action_rows(judge, params);
+    m_intensity->set_action_values(enter, delta, hints);
+}
 
-bool SettingsPanel::open_intensity_rows() { return false; }
+void SettingsPanel::_apply_intensity_to_gs()
+{
+    const IntensityValues values = m_intensity ? m_intensity->values() : IntensityValues {};
+    gs().intensity_freq = values.intensity_freq;
+    gs().intensity_number = values.intensity_number;
+    gs().intensity_scale = values.intensity_scale;
+    if (!m_intensity || m_topic.id.empty() || !m_intensity->available())
+        return;
+    auto* store = app()->service<IntensityStore>();
+    if (!store)
+        return;
+    // 0 for a row the game does not offer keeps that row's stored value.
+    auto offered = [this](const char* key, double value) { return m_intensity->row_available(key) ? value : 0.0; };
+    store->save_topic(m_topic.id, offered("intensity_freq", values.intensity_freq),
+        offered("intensity_number", values.intensity_number), offered("intensity_scale", values.intensity_scale));
+}
+
+void SettingsPanel::_apply_action_tuning()
+{
+    auto* tuning = app()->service<ActionTuning>();
+    if (!m_intensity || !tuning)
+        return;
+    const ActionValues values = m_intensity->action_values();
+    // Only a game with the cue-sound row writes the global switch: a game
+    // without it never turns a user's "hints off" back on.
+    if (m_intensity->row_available("coach_sound"))
+        tuning->set_hints_on(values.cue_sound);
+    const std::string judge = zyib_action();
+    if (ActionTuning::tunable(judge) && values.has_range)
+        tuning->save_values(judge, values.enter, values.delta);
+}
+
+bool SettingsPanel::open_intensity_rows()
+{
+    if (!m_intensity || !m_intensity->available())
+        return false;
+    m_intensity->set_open(true);
+    return true;
+}
 
 void SettingsPanel::_on_start()
 {

@@ -27,7 +27,9 @@
 namespace tlw {
 
 class GS;
+class IntensityPanel;
 class Label;
+struct IntensityCapability;
 class SwitchButton;
 class TLWSlider;
 
@@ -86,6 +88,8 @@ public:
 
     // The judge of the topic's action ("" for collision games and actions without one).
     std::string zyib_action() const;
+    // Which intensity knobs the topic's program supports.
+    IntensityCapability capability() const;
 
     // The steps of Start, one by one.
     void _apply_intensity_to_gs();
@@ -108,6 +112,7 @@ public:
     Label* taxonomy_label() const { return m_taxonomy_label; }
     const std::map<int, SwitchButton*>& joint_toggles() const { return m_joint_toggles; }
     const std::map<int, SwitchButton*>& cam_switches() const { return m_cam_switches; }
+    IntensityPanel* intensity() const { return m_intensity; }
 
 private:
     GS& gs() const;
@@ -119,6 +124,7 @@ private:
     void build_players_row();
     void build_body_figure();
     void build_go_button();
+    void build_intensity();
     void build_user_caption();
     void _slider_skin(TLWSlider& slider);
     Control& art_button(const std::string& name, const std::string& art, Rect box);
@@ -137,6 +143,7 @@ private:
     TLWSlider* m_user_slider = nullptr;
     std::map<int, SwitchButton*> m_joint_toggles;
     std::map<int, SwitchButton*> m_cam_switches;
+    IntensityPanel* m_intensity = nullptr;
 };
 
 } // namespace tlw

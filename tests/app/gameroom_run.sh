@@ -6,6 +6,7 @@
 #   settings    `test opensettings game_id=03Lantern`: shots/settings.png with
 #               the panel in place (the time slider's handle at its 60 s notch)
 #   intensity   the same with the bare `intensity`: shots/settings_intensity.png
+#               with the rows open (the first intensity row's handle at 1x)
 #   not_adjustable  `intensity` for 08TeaLift: the rows stay closed, with the line
 # Usage: gameroom_run.sh MODE TRILLOWEN PNG_PIXEL SHOTS_FOLDER
 set -uo pipefail
@@ -23,6 +24,9 @@ run() {
     cat "$work/app.log"
     [[ $code == 0 ]] || fail "exit code $code"
 }
+# The first intensity row's handle, at 1x (the middle of the five steps),
+# in the slot under the players row.
+first_row_handle() { "$probe" "$shots/$1.png" 800,618; }
 # The picture exists, is new, and the time slider's handle (orange) sits at
 # its 60 s notch: the panel is in place.
 expect_panel_shot() {
@@ -55,12 +59,14 @@ intensity)
     run opensettings game_id=03Lantern intensity
     expect_panel_shot settings_intensity
     if grep -qF "is not intensity-adjustable" "$work/app.log"; then fail "03Lantern offers its intensity rows"; fi
+    [[ $(first_row_handle settings_intensity) == "255 140 13 255" ]] || fail "the intensity rows are not open"
     ;;
 not_adjustable)
     rm -f "$shots/settings_intensity.png"
     run opensettings game_id=08TeaLift intensity
     expect_line "[TLW] '08TeaLift' is not intensity-adjustable — panel stays hidden"
     expect_panel_shot settings_intensity
+    [[ $(first_row_handle settings_intensity) != "255 140 13 255" ]] || fail "rows open for a game without them"
     ;;
 *)
     fail "unknown mode $mode"

@@ -6,6 +6,7 @@
 #include "game/ResultScreen.h"
 #include "platform/Environment.h"
 #include "platform/JsonFile.h"
+#include "room/IntensityStore.h"
 #include "room/GameRoom.h"
 #include "room/RoomCard.h"
 #include "room/SettingsPanel.h"
@@ -16,6 +17,9 @@
 #include "tests/support/FakeGameHandoff.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
 
 namespace tlw::test {
 
@@ -41,6 +45,7 @@ struct Road {
         gs = &h.app().add_service<GS>();
         h.app().add_service<Assets>(h.app());
         h.app().add_service<ActionTuning>(dir / "private");
+        store = &h.app().add_service<IntensityStore>(dir / "private" / IntensityStore::FILE_NAME);
         I18nSetup none { dir / "no-resources", {}, {} };
         h.app().add_service<I18n>(none);
         h.app().add_service<GameTaxonomy>(GameTaxonomy::setup_for(source, paths->manifest, ""));
@@ -58,13 +63,12 @@ struct Road {
 
     GameRoom& room() { return *dynamic_cast<GameRoom*>(h.app().screen()); }
     void click(const Control& control, Vec2 local) { h.click(control.global_transform().apply(local)); }
-    RoomCard& card(const std::string& id)
+    RoomCard* card(const std::string& id)
     {
         for (RoomCard* c : room().cards())
             if (c->topic().id == id)
-                return *c;
-        ADD_FAILURE() << "no card " << id;
-        return *room().cards().at(0);
+                return c;
+        return nullptr;
     }
     template<typename T>
     bool screen_is() { return dynamic_cast<T*>(h.app().screen()) != nullptr; }
@@ -72,7 +76,9 @@ struct Road {
     // From the room: the card, 45 s, two players, the head as well, Go.
     void choose_and_go(const std::string& id)
     {
-        click(card(id), { 100, 100 });
+        RoomCard* picked = card(id);
+        ASSERT_NE(picked, nullptr) << "no card " << id;
+        click(*picked, { 100, 100 });
         SettingsPanel* panel = room().settings_panel();
         ASSERT_NE(panel, nullptr);
         h.advance(0.7);
@@ -89,7 +95,22 @@ struct Road {
     Paths* paths = nullptr;
     GS* gs = nullptr;
     FakeGameHandoff* handoff = nullptr;
+    IntensityStore* store = nullptr;
 };
+
+// The "Number a->b" of the first intensity line of the main stream.
+std::pair<long, long> scaled_number(const LogCapture& log)
+{
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("[Intensity] Guest(", 0) != 0)
+            continue;
+        long from = -1, to = -1;
+        if (auto at = line.find("Number "); at != std::string::npos)
+            std::sscanf(line.c_str() + at, "Number %ld->%ld", &from, &to);
+        return { from, to };
+    }
+    return { -1, -1 };
+}
 
 } // namespace
 
@@ -118,6 +139,22 @@ TEST(GameRoom, TheWholeRoadFromACardThroughTheGameBackToTheRoom)
     result.countdown()->gap_time = 1.0;
     ASSERT_TRUE(road.h.step_until([&] { return road.screen_is<GameRoom>(); }, int(30 / FRAME)));
     EXPECT_EQ(road.room().cards().size(), 9u);
+}
+
+TEST(GameRoom, StoredDoubleIntensityReachesTheGameAsFullerBatches)
+{
+    Road road;
+    ASSERT_TRUE(road.store->save_topic("03Lantern", 2, 2, 2));
+    LogCapture log;
+    road.choose_and_go("03Lantern");
+    EXPECT_EQ(road.gs->intensity_number, 2);
+    ASSERT_TRUE(road.h.step_until([&] { return road.screen_is<GameScreen>(); }, 10));
+    ASSERT_TRUE(road.h.step_until([&] { return scaled_number(log).first >= 0; }, int(5 / FRAME)));
+    const auto [from, to] = scaled_number(log);
+    EXPECT_GT(from, 0);
+    EXPECT_GT(to, from) << "a fuller batch of targets";
+    road.store->reload();
+    EXPECT_EQ(road.store->get_topic("03Lantern").count, 2) << "Start saved the rows again";
 }
 
 } // namespace tlw::test

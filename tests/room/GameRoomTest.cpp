@@ -90,6 +90,22 @@ TEST(GameRoom, TheManifestRulesGiveACardPerAcceptedEntry)
         << "an empty title shows the id, and a repeated id gives its own card";
 }
 
+TEST(GameRoom, AnIdThatIsNotOnePlainFileNameIsListedButNeverPlayable)
+{
+    RoomFixture f;
+    f.manifest(json::array({ RoomFixture::topic("../escape", 0, "外"), RoomFixture::topic("safe", 0, "內") }));
+    make_dir(f.dir / "content" / "escape" / "textures"); // what ../escape would name from extracted/
+    f.extracted("safe");
+    f.icon("safe", Color { 1, 2, 3, 255 });
+    auto& room = f.open_room();
+    ASSERT_EQ(room.cards().size(), 2u);
+    for (RoomCard* card : room.cards())
+        EXPECT_EQ(card->is_playable(), card->topic().id == "safe") << card->topic().id;
+    f.h.click(room.cards()[1]->global_transform().apply({ 100, 100 }));
+    EXPECT_EQ(room.settings_panel(), nullptr);
+    EXPECT_TRUE(room.toast()->is_visible());
+}
+
 TEST(GameRoom, AnUnreadableOrEmptyManifestGivesNoCardsAndFiveButtons)
 {
     for (const char* text : { "", "}}} not json", R"({"Topics": []})", R"({"Topics": "none"})" }) {

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "room/GameRoom.h"
 #include "room/GameTaxonomy.h"
+#include "room/IntensityStore.h"
 #include "runtime/Image.h"
 #include "sensing/ActionTuning.h"
 #include "shell/Assets.h"
@@ -39,10 +40,12 @@ struct RoomFixture {
     {
         env.unset("TLW_TAXONOMY_OVERRIDE");
         make_dir(dir / "content" / "Setting");
+        make_dir(dir / "private");
         paths = &add_temp_content_base(h.app(), dir / "content");
         gs = &h.app().add_service<GS>();
         h.app().add_service<Assets>(h.app());
         tuning = &h.app().add_service<ActionTuning>(dir / "private");
+        store = &h.app().add_service<IntensityStore>(dir / "private" / IntensityStore::FILE_NAME);
         I18nSetup none { dir / "no-resources", {}, {} };
         h.app().add_service<I18n>(none);
         GameTaxonomySetup taxonomy_setup;
@@ -60,6 +63,13 @@ struct RoomFixture {
     {
         make_dir(paths->REPLAYS);
         write_file(paths->REPLAYS + "/index.json", index.dump());
+    }
+    // A touch program whose timed stream offers all three intensity knobs.
+    void scalable_program(const std::string& id)
+    {
+        write_file(paths->game_json(id), R"({"User": {"Action": "Touch"}, "Guest": {"Type": "INTERACTIVE",
+            "Position": [{"x": 15, "y": 30}, {"x": 85, "y": 85}], "Scale": [{"x": 8, "y": 14}, {"x": 11, "y": 19}],
+            "RegenerateInterval": 4.0, "Number": 3, "Duration": 4.0, "Score": 1}})");
     }
     void extracted(const std::string& id) { make_dir(paths->EXTRACT + "/" + id + "/textures"); }
     void icon(const std::string& id, Color colour)
@@ -89,6 +99,7 @@ struct RoomFixture {
     Paths* paths = nullptr;
     GS* gs = nullptr;
     ActionTuning* tuning = nullptr;
+    IntensityStore* store = nullptr;
     GameTaxonomy* taxonomy = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "common/Sensor.h"
 #include "room/GameRoom.h"
+#include "room/IntensityPanel.h"
 #include "room/RoomCard.h"
 #include "runtime/Label.h"
 #include "shell/SwitchButton.h"
@@ -254,6 +255,77 @@ TEST(SettingsPanel, TheScreenshotShowsTheBackdropOverTheRoomAndBothSliderHandles
     }
     EXPECT_EQ(panel.time_slider()->_handle->global_transform().apply({ 0, 0 }).y, 495);
     EXPECT_EQ(panel.user_slider()->_handle->global_transform().apply({ 0, 0 }).y, 546);
+}
+
+TEST(SettingsPanel, StoredMultipliersShowAgainAndStartSavesThemAgain)
+{
+    PanelFixture f;
+    f.scalable_program("touchy");
+    f.scalable_program("fresh");
+    ASSERT_TRUE(f.store->save_topic("touchy", 2, 1.5, 0.5));
+    auto& panel = f.open(TOUCH);
+    ASSERT_NE(panel.intensity(), nullptr);
+    EXPECT_TRUE(panel.intensity()->available());
+    EXPECT_EQ(panel.intensity()->values(), (IntensityValues { 2, 1.5, 0.5 }));
+    panel._on_start();
+    EXPECT_EQ(f.gs->intensity_freq, 2);
+    EXPECT_EQ(f.gs->intensity_number, 1.5);
+    EXPECT_EQ(f.gs->intensity_scale, 0.5);
+    f.store->reload();
+    EXPECT_EQ(f.store->get_topic("touchy"), (TopicMultipliers { 2, 1.5, 0.5 }));
+
+    PanelFixture g;
+    g.scalable_program("fresh");
+    auto& other = g.open({ 0, "fresh", "新", 0 });
+    EXPECT_EQ(other.intensity()->values(), (IntensityValues { 1, 1, 1 })) << "no stored record";
+}
+
+TEST(SettingsPanel, AGameWithoutIntensityRowsWritesOnesAndLeavesTheStoreAlone)
+{
+    PanelFixture f;
+    f.gs->intensity_freq = f.gs->intensity_number = f.gs->intensity_scale = 2;
+    auto& panel = f.open(FLY);
+    EXPECT_FALSE(panel.intensity()->available());
+    EXPECT_FALSE(panel.open_intensity_rows());
+    panel._on_start();
+    EXPECT_EQ(f.gs->intensity_freq, 1.0);
+    EXPECT_EQ(f.gs->intensity_number, 1.0);
+    EXPECT_EQ(f.gs->intensity_scale, 1.0);
+    EXPECT_FALSE(Files::exists(f.store->store_path()));
+    EXPECT_EQ(f.starts, 1);
+}
+
+TEST(SettingsPanel, OnlyAGameWithTheCueSoundRowWritesTheGlobalSwitch)
+{
+    {
+        PanelFixture f;
+        ASSERT_TRUE(f.tuning->set_hints_on(false));
+        f.scalable_program("touchy");
+        auto& panel = f.open(TOUCH);
+        EXPECT_FALSE(panel.intensity()->row_available("coach_sound")) << "a collision game has no judge";
+        panel._on_start();
+        EXPECT_FALSE(f.tuning->hints_on()) << "a user's hints off stays off";
+    }
+    {
+        PanelFixture f;
+        ASSERT_TRUE(f.tuning->set_hints_on(false));
+        auto& panel = f.open(FLY);
+        ASSERT_TRUE(panel.intensity()->row_available("coach_sound"));
+        EXPECT_FALSE(panel.intensity()->action_values().cue_sound) << "seeded from the switch";
+        panel.intensity()->set_action_values(0, 0, true);
+        panel._on_start();
+        EXPECT_TRUE(f.tuning->hints_on());
+    }
+}
+
+TEST(SettingsPanel, OpeningTheIntensityRowsNeedsAGameThatOffersOne)
+{
+    PanelFixture f;
+    f.scalable_program("touchy");
+    auto& panel = f.open(TOUCH);
+    EXPECT_FALSE(panel.intensity()->is_open()) << "the rows start closed";
+    EXPECT_TRUE(panel.open_intensity_rows());
+    EXPECT_TRUE(panel.intensity()->is_open());
 }
 
 } // namespace tlw::test
