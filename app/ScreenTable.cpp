@@ -7,6 +7,7 @@
 #include "platform/AppFolders.h"
 #include "platform/BuildFeatures.h"
 #include "platform/DeviceInfo.h"
+#include "room/GameRoom.h"
 #include "sensing/LiveTestScreen.h"
 #include "game/ResultScreen.h"
 #include "shell/GS.h"
@@ -28,8 +29,9 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
     // Always registered: the start screen offers the key only with `dev_legacy`.
     screens.add(std::string(StartScreen::LIVE_TEST_KEY), [](const LoadedImages&) { return std::make_unique<LiveTestScreen>(); });
     screens.add(ResultScreen::KEY, [](const LoadedImages&) { return std::make_unique<ResultScreen>(); });
+    screens.add(GameRoom::KEY, [](const LoadedImages&) { return std::make_unique<GameRoom>(GameRoomSetup::from_system()); });
     for (const std::string& key : keys) {
-        if (key == GameScreen::KEY || key == ResultScreen::KEY)
+        if (key == GameScreen::KEY || key == ResultScreen::KEY || key == GameRoom::KEY)
             continue;
         if (key == ActionLabScreen::KEY) {
             screens.add(key, [&gs](const LoadedImages&) {

@@ -2,7 +2,8 @@
 // ScreenTable: the app's screens by key, registered with the shell's screen
 // registry: the start screen ("boot"), a screen for every key of the start
 // screen's table (StartScreen::SCREEN_TABLE), the live test screen and the
-// sensor-wait screen. The action lab ("vazudiziv") is the laboratory build's
+// sensor-wait screen; the game room ("gameroom") reads the program's own
+// arguments for its test run. The action lab ("vazudiziv") is the laboratory build's
 // first screen. Until a real screen exists for a key, a placeholder
 // that names itself stands in.
 

@@ -12,6 +12,7 @@
 #include "prescription/OpsBeacon.h"
 #include "shell/PackSync.h"
 #include "prescription/PrescriptionStore.h"
+#include "room/GameTaxonomy.h"
 #include "room/IntensityStore.h"
 #include "sensing/ActionTuning.h"
 #include "shell/Assets.h"
@@ -62,6 +63,11 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
     add_shell_services(app, args, facts.paths);
     GS& gs = *app.service<GS>();
     add_sensing_services(app, gs);
+    // The catalogue's taxonomy reads the packaged table and the site override
+    // beside the games manifest of Paths.
+    const Paths& paths = *app.service<Paths>();
+    app.add_service<GameTaxonomy>(GameTaxonomy::setup_for(
+        AppFolders::resources(), paths.manifest, facts.paths.dev_settings_root + "/_Setting"));
     // The settings panel's memory of each topic's intensity multipliers.
     app.add_service<IntensityStore>(facts.private_data / IntensityStore::FILE_NAME);
 

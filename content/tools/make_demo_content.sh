@@ -25,9 +25,10 @@ rm -rf "$here/camera_replays/one_person" "$here/camera_replays/two_people" "$her
 "$replay" --out "$here/camera_replays/one_person_color" --fov 60 --width 320 --height 240 --fps 30 \
     --seconds 4 --color --jpeg 75 "$here/replays/demo_exercise.csv"
 
-# The UI art pack of the demo (dialog frame, name plate, tutorial clips).
+# The UI art pack of the demo (dialog frame, name plate, tutorial clips, the
+# Home coin) and the game icons.
 rm -rf "$here/extracted_ui"
-"$build/bin/make_ui_art" "$here/replays" "$here/extracted_ui"
+"$build/bin/make_ui_art" "$here/replays" "$here/extracted_ui" "$here/ProgramIcon"
 # The hit effects' sound cues.
 "$build/bin/make_sounds" "$here/extracted_ui/Sound"
 # The flat UI pictures of the widgets built in code.

@@ -1,6 +1,6 @@
-#include "app/PlaceholderScreen.h"
 #include "app/Startup.h"
 #include "platform/Files.h"
+#include "room/GameRoom.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
 #include "shell/Paths.h"
@@ -94,7 +94,9 @@ TEST(PackSyncStart, AnAndroidStartFetchesTheDemoPacksAndOpensTheGameRoomFromThem
         EXPECT_TRUE(log.contains("[dl] 運維位址：" + a.server.url("")));
         EXPECT_TRUE(log.contains("[dl] 需下載 2 包，共 " + std::to_string(megabytes) + " MB"));
         EXPECT_EQ(h.app().screen()->name(), "gameroom");
-        EXPECT_NE(dynamic_cast<PlaceholderScreen*>(h.app().screen()), nullptr);
+        auto* room = dynamic_cast<GameRoom*>(h.app().screen());
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->topics().size(), 9u) << "the demo games from the downloaded core pack";
         EXPECT_EQ(h.app().service<Paths>()->data_base, (a.priv() / "data").generic_string());
         EXPECT_EQ(a.archive_requests().size(), 2u);
     }

@@ -27,7 +27,7 @@ struct PlaceholderFixture {
         SensorReaders readers;
         readers.canonical = own<zysb::ZysbCanonicalSensor>(new FakeCanonicalReader(channel));
         h.app().add_service<Sensor>(&h.app(), std::move(readers));
-        screen = &h.app().open_screen<PlaceholderScreen>("gameroom", false);
+        screen = &h.app().open_screen<PlaceholderScreen>("prescription", false);
         h.step(2);
     }
 

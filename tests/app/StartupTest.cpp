@@ -1,8 +1,8 @@
-#include "app/PlaceholderScreen.h"
 #include "app/ScreenTable.h"
 #include "app/Startup.h"
 #include "platform/Environment.h"
 #include "platform/Files.h"
+#include "room/GameRoom.h"
 #include "runtime/App.h"
 #include "sensing/ActionTuning.h"
 #include "shell/Assets.h"
@@ -42,7 +42,7 @@ TEST(Startup, EscapeEndsWithExitCodeZeroAndF11SwitchesFullScreen)
     EXPECT_EQ(h.app().exit_code(), 0);
 }
 
-TEST(Startup, TheShellServicesStartInOrderAndTestModeEndsOnTheGameRoomPlaceholder)
+TEST(Startup, TheShellServicesStartInOrderAndTestModeEndsOnTheGameRoomsScreenshot)
 {
     TempDir dir;
     Environment::set("TLW_DATA", (dir / "content").string());
@@ -64,12 +64,12 @@ TEST(Startup, TheShellServicesStartInOrderAndTestModeEndsOnTheGameRoomPlaceholde
         ASSERT_TRUE(screens.open("boot"));
         h.step(2);
         EXPECT_TRUE(gs.test_mode);
-        ASSERT_NE(dynamic_cast<PlaceholderScreen*>(h.app().screen()), nullptr);
+        ASSERT_NE(dynamic_cast<GameRoom*>(h.app().screen()), nullptr);
         EXPECT_EQ(h.app().screen()->name(), "gameroom");
-        h.advance(PlaceholderScreen::TEST_MODE_SECONDS - 0.5);
+        h.advance(GameRoom::ROOM_SHOT_DELAY - 0.2);
         EXPECT_FALSE(h.app().is_quitting());
-        h.advance(1.0);
-        EXPECT_TRUE(h.app().is_quitting());
+        h.advance(0.4);
+        ASSERT_TRUE(h.step_until([&] { return h.app().is_quitting(); }, 10));
         EXPECT_EQ(h.app().exit_code(), 0);
         EXPECT_TRUE(Files::is_file(dir / "content" / "shots" / "gameroom.png"));
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts `trillowen test` on a fresh private data folder and checks what the
+# Starts a live test-mode game (`trillowen test scene=game live durationSec=10`,
+# alive long enough for the core to go live) on a fresh private data folder and checks what the
 # sensing host says:
 #   hosted    the private replay_dir.txt names REPLAY_FOLDER, which wins over
 #             the bundled demo's: the hosted core goes live on it before the
@@ -30,7 +31,7 @@ if [[ $mode == external ]]; then
 fi
 
 start=$(date +%s%N)
-"$app" test > "$work/app.log" 2>&1 &
+"$app" test scene=game live durationSec=10 > "$work/app.log" 2>&1 &
 app_pid=$!
 seen_at=
 while kill -0 $app_pid 2>/dev/null; do

@@ -4,9 +4,13 @@
 // recorded skeleton, a two-page squat flip-book from another recording, the
 // result screen's board, star and default profile face, the countdown's 3, 2,
 // 1 and GO, and for the cardio steps a plain GO coin, an answer-button
-// nine-patch and the speech band's body.
+// nine-patch and the speech band's body; the Home coin of the toolbar and the
+// result screen; and, given an icon folder, a game icon for every demo
+// recording (<id>_demo.csv gives ProgramIcon/<id>.png: the recording's pose
+// farthest from its first one, on a plate).
 // Nothing is copied from elsewhere; every picture is drawn here.
-// Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER   (content/replays, content/extracted_ui)
+// Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER]
+//        (content/replays, content/extracted_ui, content/ProgramIcon)
 
 #include "content/tools/appside/EffectArt.h"
 #include "platform/CsvReader.h"
@@ -207,6 +211,77 @@ Image profile_face(int size)
     return image;
 }
 
+// The Home coin: an orange disc with a darker rim and a white house.
+Image home_coin(int side)
+{
+    Image image(side, side, { 0, 0, 0, 0 });
+    const float c = side / 2.0f;
+    disc(image, c, c, c - 1, { 214, 104, 18, 255 });
+    disc(image, c, c, c - 10, { 247, 148, 36, 255 });
+    const Color white { 255, 255, 255, 255 };
+    const float s = side * 0.2f, stroke = side * 0.035f;
+    // The roof: two strokes meeting at the top; the walls and the floor below.
+    const Point top { c, c - s * 1.15f }, eave_l { c - s * 1.2f, c - s * 0.05f }, eave_r { c + s * 1.2f, c - s * 0.05f };
+    limb(image, eave_l, top, stroke, white);
+    limb(image, top, eave_r, stroke, white);
+    const float wall_l = c - s * 0.8f, wall_r = c + s * 0.8f, floor = c + s * 1.0f;
+    limb(image, { wall_l, c - s * 0.3f }, { wall_l, floor }, stroke, white);
+    limb(image, { wall_r, c - s * 0.3f }, { wall_r, floor }, stroke, white);
+    limb(image, { wall_l, floor }, { wall_r, floor }, stroke, white);
+    // The door.
+    limb(image, { c - s * 0.2f, floor }, { c - s * 0.2f, c + s * 0.35f }, stroke * 0.8f, white);
+    limb(image, { c - s * 0.2f, c + s * 0.35f }, { c + s * 0.2f, c + s * 0.35f }, stroke * 0.8f, white);
+    limb(image, { c + s * 0.2f, c + s * 0.35f }, { c + s * 0.2f, floor }, stroke * 0.8f, white);
+    return image;
+}
+
+// A game icon: the pose's figure, shrunk to fit, on a rounded plate of `plate`.
+Image game_icon(const Pose& pose, Color plate)
+{
+    constexpr int SIDE = 256;
+    Image icon = panel(SIDE, SIDE, 48, 10, { 255, 250, 240, 255 }, plate);
+    Image body = figure(pose).resized(FIGURE_W * 200 / FIGURE_H, 200, ResizeFilter::LANCZOS);
+    icon.blit(body, (SIDE - body.width()) / 2, 30);
+    return icon;
+}
+
+bool save(const Image& image, const std::filesystem::path& path);
+
+// An icon for every demo recording in `replays` (<id>_demo.csv) into `icons`.
+bool draw_game_icons(const std::filesystem::path& replays, const std::filesystem::path& icons)
+{
+    static constexpr std::array<Color, 4> PLATES { {
+        { 222, 96, 30, 255 }, { 62, 158, 107, 255 }, { 200, 80, 140, 255 }, { 70, 120, 200, 255 } } };
+    auto listed = Files::list(replays);
+    if (!listed)
+        return false;
+    std::vector<std::string> games;
+    for (const auto& entry : *listed) {
+        const std::string name = entry.name;
+        if (name.size() > 9 && name.ends_with("_demo.csv"))
+            games.push_back(name.substr(0, name.size() - 9));
+    }
+    std::sort(games.begin(), games.end());
+    for (size_t i = 0; i < games.size(); ++i) {
+        auto poses = read_recording(replays / (games[i] + "_demo.csv"));
+        if (!poses || poses->empty())
+            return false;
+        // The pose that moved farthest from the first: the movement at its fullest.
+        auto distance = [&](const Pose& pose) {
+            float sum = 0;
+            for (const auto& [joint, p] : pose)
+                if (auto it = poses->front().find(joint); it != poses->front().end())
+                    sum += std::hypot(p.x - it->second.x, p.y - it->second.y);
+            return sum;
+        };
+        const Pose& fullest = *std::max_element(poses->begin(), poses->end(),
+            [&](const Pose& a, const Pose& b) { return distance(a) < distance(b); });
+        if (!save(game_icon(fullest, PLATES[i % PLATES.size()]), icons / (games[i] + ".png")))
+            return false;
+    }
+    return true;
+}
+
 bool save(const Image& image, const std::filesystem::path& path)
 {
     if (!Files::make_folders(path.parent_path()) || !image.save_png(path.string())) {
@@ -229,8 +304,8 @@ bool save_json(const nlohmann::json& json, const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER]\n");
         return 2;
     }
     std::filesystem::path replays = argv[1], out = argv[2];
@@ -252,6 +327,7 @@ int main(int argc, char** argv)
     // 48-pixel borders) and the speech band's body (borders 70, 20, 70, 60).
     if (!save(go_coin(256), out / "Button/Go_orange.png")
         || !save(panel(128, 128, 40, 6, { 176, 112, 44, 255 }, { 255, 236, 196, 255 }), out / "Button/Quindrel-BTN.png")
+        || !save(home_coin(256), out / "Button/Home_orange.png")
         || !save(panel(220, 120, 36, 6, { 176, 112, 44, 255 }, { 255, 246, 226, 245 }),
             out / "zozuradi/13_misc/loading_bg.png"))
         return 1;
@@ -300,6 +376,10 @@ int main(int argc, char** argv)
         || !save(countdown_step(240, 340, one), out / "UICountDown/Quindrel_1.png")
         || !save(countdown_step(520, 340, go), out / "UICountDown/Quindrel_GO.png"))
         return 1;
+    if (argc == 4 && !draw_game_icons(replays, argv[3])) {
+        std::fprintf(stderr, "make_ui_art: cannot draw the game icons into %s\n", argv[3]);
+        return 1;
+    }
     std::printf("make_ui_art: UI art in %s\n", argv[2]);
     return 0;
 }
