@@ -66,7 +66,7 @@ void Canvas::submit_mesh(const Mesh& mesh, Color color)
 
 void Canvas::quad(SDL_Texture* texture, const Rect& rect, Color color, const Rect& uv)
 {
-    const Vec2 p[4] = {
+    Vec2 p[4] = {
         m_transform.apply({ rect.x, rect.y }),
         m_transform.apply({ rect.x + rect.w, rect.y }),
         m_transform.apply({ rect.x + rect.w, rect.y + rect.h }),
@@ -76,7 +76,10 @@ void Canvas::quad(SDL_Texture* texture, const Rect& rect, Color color, const Rec
         copy_flipped(texture, p[0], p[2], color, uv);
         return;
     }
-    const float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.w, v1 = uv.y + uv.h;
+    Rect part = uv;
+    if (!clip_upright(p, part))
+        return;
+    const float u0 = part.x, v0 = part.y, u1 = part.x + part.w, v1 = part.y + part.h;
     const SDL_Color sc { color.r, color.g, color.b, color.a };
     const SDL_Vertex v[4] = {
         { { p[0].x, p[0].y }, sc, { u0, v0 } },
@@ -106,6 +109,41 @@ void Canvas::copy_flipped(SDL_Texture* texture, Vec2 top_left, Vec2 bottom_right
     SDL_RenderCopyExF(m_renderer, texture, &source, &dest, 0.0, nullptr, SDL_RendererFlip(flip));
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);
+}
+
+bool Canvas::clip_upright(Vec2 (&p)[4], Rect& uv) const
+{
+    const bool upright = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x
+        && p[0].x < p[1].x && p[0].y < p[3].y;
+    if (!upright)
+        return true;
+    SDL_Rect view {};
+    SDL_RenderGetViewport(m_renderer, &view);
+    float left = 0, top = 0, right = float(view.w), bottom = float(view.h);
+    if (SDL_RenderIsClipEnabled(m_renderer)) {
+        SDL_Rect clip {};
+        SDL_RenderGetClipRect(m_renderer, &clip);
+        left = std::max(left, float(clip.x));
+        top = std::max(top, float(clip.y));
+        right = std::min(right, float(clip.x + clip.w));
+        bottom = std::min(bottom, float(clip.y + clip.h));
+    }
+    if (view.w <= 0 || view.h <= 0)
+        return true; // nothing known of the target: draw it whole
+    const float x0 = std::max(p[0].x, left), x1 = std::min(p[1].x, right);
+    const float y0 = std::max(p[0].y, top), y1 = std::min(p[3].y, bottom);
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    if (x0 == p[0].x && x1 == p[1].x && y0 == p[0].y && y1 == p[3].y)
+        return true;
+    const float w = p[1].x - p[0].x, h = p[3].y - p[0].y;
+    uv = { uv.x + uv.w * (x0 - p[0].x) / w, uv.y + uv.h * (y0 - p[0].y) / h, uv.w * (x1 - x0) / w,
+        uv.h * (y1 - y0) / h };
+    p[0] = { x0, y0 };
+    p[1] = { x1, y0 };
+    p[2] = { x1, y1 };
+    p[3] = { x0, y1 };
+    return true;
 }
 
 bool Canvas::mirrored_rectangle(const Vec2 (&p)[4])

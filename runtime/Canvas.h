@@ -125,6 +125,10 @@ private:
     // device pixels, top left to top right to bottom right to bottom left)
     // goes through the renderer's flipped copy, which every renderer does right.
     static bool mirrored_rectangle(const Vec2 (&corners)[4]);
+    // Cuts an upright, unturned rectangle (and its texture part) to the
+    // target's visible area, so that a picture far larger than the screen
+    // costs only what shows; false when none of it shows.
+    bool clip_upright(Vec2 (&corners)[4], Rect& uv) const;
     void copy_flipped(SDL_Texture* texture, Vec2 top_left, Vec2 bottom_right, Color color, const Rect& uv);
     void apply_clip();
     void trim_text_cache();

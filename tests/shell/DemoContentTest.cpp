@@ -93,6 +93,9 @@ TEST(DemoContent, EveryPictureAProgramNamesIsAmongItsGamesTextures)
     int custom_bursts = 0;
     for (const auto& topic : manifest["Topics"]) {
         const std::string id = topic["Id"];
+        // One demo topic ships without media on purpose: the room dims its card.
+        if (!paths.has_extracted(id))
+            continue;
         nlohmann::json program = JsonFile::read(paths.game_json(id), nlohmann::json::object());
         std::vector<std::string> names;
         add_names(program["Scene"]["BGBottomImage"], names);
