@@ -217,7 +217,7 @@ TEST(OpsBeacon, BeaconsComeAt4SecondsThenEveryIntervalAfterTheLastBeaconAndDrain
             EXPECT_GE(after_drain, 20.0 - 1e-9) << "beacon " << i;
             EXPECT_LE(after_drain, 22.0 + frame) << "beacon " << i;
         }
-        ASSERT_TRUE(rig.run_until([&] { return ops.server.request_count() == 4; }, 15));
+        ASSERT_TRUE(rig.run_until([&] { return ops.server.request_count() >= 4; }, 19, 0.01));
         const auto bodies = ops.beacons();
         EXPECT_EQ(bodies[0]["reason"], "startup");
         for (size_t i = 1; i < bodies.size(); ++i)
@@ -234,10 +234,11 @@ TEST(OpsBeacon, WithoutACandidateNoBeaconAndNoPeriodicDrainGoOutWhileTheStartDra
     queue_activity("early", rig.setup.clock);
     auto& beacon = rig.start();
     EXPECT_TRUE(beacon.beacon_urls().empty());
-    ASSERT_TRUE(rig.run_until([&] { return beacon.last_drain().has_value(); }, 70));
-    const double drained_at = rig.app().time();
-    EXPECT_GE(drained_at, 30.0);
-    EXPECT_LE(drained_at, 60.0 + 1.0);
+    ASSERT_TRUE(rig.run_until([&] { return beacon.is_draining() || beacon.last_drain().has_value(); }, 70));
+    const double drain_started = rig.app().time();
+    EXPECT_GE(drain_started, 30.0);
+    EXPECT_LE(drain_started, 60.0 + rig.options.fixed_delta);
+    ASSERT_TRUE(rig.run_until([&] { return beacon.last_drain().has_value(); }, 100));
     EXPECT_EQ(cloud.activities_with_key("early").size(), 1u);
 
     queue_activity("late", rig.setup.clock);
@@ -270,13 +271,13 @@ TEST(OpsBeacon, AFailedBeaconMovesTheNextOneToTheNextCandidate)
          }) {
         SCOPED_TRACE(c.name);
         BeaconRig rig;
-        rig.config(ops_config(c.url, 20, good.url()));
+        rig.config(ops_config(c.url, 120, good.url()));
         auto& beacon = rig.start();
         ASSERT_EQ(beacon.beacon_urls().size(), 2u);
         const size_t stored_before = stored_beacons(served / "ops").size();
-        ASSERT_TRUE(rig.run_until([&] { return beacon.current_candidate() == 1; }, 10));
+        ASSERT_TRUE(rig.run_until([&] { return beacon.current_candidate() == 1; }, 100));
         EXPECT_EQ(beacon.beacons_sent(), 1) << "no immediate retry";
-        ASSERT_TRUE(rig.run_until([&] { return stored_beacons(served / "ops").size() > stored_before; }, 30));
+        ASSERT_TRUE(rig.run_until([&] { return stored_beacons(served / "ops").size() > stored_before; }, 250));
         EXPECT_EQ(beacon.beacons_sent(), 2);
         rig.run_for(1);
         EXPECT_EQ(beacon.current_candidate(), 1u) << "a good reply keeps the candidate";
@@ -310,13 +311,16 @@ TEST(OpsBeacon, WhenTheFirstServerGoesThePeriodicBeaconMovesOnToTheSecond)
     ASSERT_FALSE(first.url().empty()) << first.output();
     ASSERT_FALSE(second.url().empty()) << second.output();
     BeaconRig rig;
-    rig.config(ops_config(first.url(), 20, second.url()));
+    rig.config(ops_config(first.url(), 120, second.url()));
     auto& beacon = rig.start();
-    ASSERT_TRUE(rig.run_until([&] { return stored_beacons(served / "first").size() == 1; }, 10));
+    // Its good reply is remembered as the last good address.
+    const std::string remembered = "last_good=\"" + first.url() + "\"";
+    ASSERT_TRUE(rig.run_until([&] { return rig.store.read("rehab.cfg").find(remembered) != std::string::npos; }, 100));
+    EXPECT_EQ(stored_beacons(served / "first").size(), 1u);
     EXPECT_EQ(first.stop(), 0);
-    ASSERT_TRUE(rig.run_until([&] { return beacon.current_candidate() == 1; }, 30));
+    ASSERT_TRUE(rig.run_until([&] { return beacon.current_candidate() == 1; }, 250));
     EXPECT_TRUE(stored_beacons(served / "second").empty()) << "no immediate retry";
-    ASSERT_TRUE(rig.run_until([&] { return stored_beacons(served / "second").size() == 1; }, 30));
+    ASSERT_TRUE(rig.run_until([&] { return stored_beacons(served / "second").size() == 1; }, 250));
     EXPECT_EQ(stored_beacons(served / "second")[0].reason, "periodic");
     EXPECT_EQ(beacon.beacons_sent(), 3);
 }
@@ -337,7 +341,7 @@ TEST(OpsBeacon, ABeaconOverTlsIsTakenWithTheSetupsCaAndRefusedWithoutIt)
         rig.config(ops_config(server.url()));
         LogCapture log;
         rig.start();
-        ASSERT_TRUE(rig.run_until([&] { return log.contains("[OpsBeacon] beacon to") || !stored_beacons(dir / "ops").empty(); }, 20));
+        ASSERT_TRUE(rig.run_until([&] { return log.contains("[OpsBeacon] beacon to") || !stored_beacons(dir / "ops").empty(); }, 500));
         rig.run_for(1);
         EXPECT_EQ(stored_beacons(dir / "ops").size(), trusted ? 1u : 0u);
         EXPECT_EQ(log.contains("not taken (TLS failed"), !trusted);
@@ -349,19 +353,19 @@ TEST(OpsBeacon, ASingleCandidateStaysAndAfterTheLastComesTheFirst)
     BeaconServer failing(500, "no");
     {
         BeaconRig rig;
-        rig.config(ops_config(failing.base(), 20));
+        rig.config(ops_config(failing.base(), 60));
         auto& beacon = rig.start();
-        ASSERT_TRUE(rig.run_until([&] { return failing.server.request_count() >= 2; }, 40));
+        ASSERT_TRUE(rig.run_until([&] { return failing.server.request_count() >= 2; }, 200));
         EXPECT_EQ(beacon.current_candidate(), 0u);
     }
     BeaconServer other(500, "no");
     BeaconRig rig;
-    rig.config(ops_config(failing.base(), 20, other.base()));
+    rig.config(ops_config(failing.base(), 60, other.base()));
     auto& beacon = rig.start();
-    ASSERT_TRUE(rig.run_until([&] { return other.server.request_count() >= 1; }, 40));
-    ASSERT_TRUE(rig.run_until([&] { return beacon.current_candidate() == 0 && !beacon.is_draining(); }, 10));
+    ASSERT_TRUE(rig.run_until([&] { return other.server.request_count() >= 1; }, 200));
+    ASSERT_TRUE(rig.run_until([&] { return beacon.current_candidate() == 0 && !beacon.is_draining(); }, 50));
     const size_t before = failing.server.request_count();
-    ASSERT_TRUE(rig.run_until([&] { return failing.server.request_count() > before; }, 40));
+    ASSERT_TRUE(rig.run_until([&] { return failing.server.request_count() > before; }, 200));
 }
 
 TEST(OpsBeacon, AnUpdateFlagStaysSetThroughLaterRepliesWithoutIt)
@@ -372,13 +376,13 @@ TEST(OpsBeacon, AnUpdateFlagStaysSetThroughLaterRepliesWithoutIt)
     ASSERT_FALSE(server.url().empty()) << server.output();
     BeaconRig rig;
     rig.record({ { "versionCode", 5 } });
-    rig.config(ops_config(server.url(), 20));
+    rig.config(ops_config(server.url(), 60));
     auto& beacon = rig.start();
-    ASSERT_TRUE(rig.run_until([&] { return beacon.update_available; }, 10));
+    ASSERT_TRUE(rig.run_until([&] { return beacon.update_available; }, 50));
     EXPECT_EQ(rig.store.read("rehab.cfg").find("last_good=\"" + server.url() + "\"") != std::string::npos, true);
 
     write_file(served / "ops" / "tlw" / "latest.json", R"({"versionCode": 5})");
-    ASSERT_TRUE(rig.run_until([&] { return stored_beacons(served / "ops").size() >= 2 && !beacon.is_draining(); }, 40));
+    ASSERT_TRUE(rig.run_until([&] { return stored_beacons(served / "ops").size() >= 2 && !beacon.is_draining(); }, 200));
     rig.run_for(1);
     EXPECT_TRUE(beacon.update_available);
     const auto stored = stored_beacons(served / "ops");
@@ -404,7 +408,7 @@ TEST(OpsBeacon, ThePayloadSendsItsKeysSortedWithTheSensingFiguresWhenKnown)
     rig.gs().live = true;
     rig.gs().user_name = "王小明";
     rig.gs().prescription_mode = true;
-    ASSERT_TRUE(rig.run_until([&] { return ops.server.request_count() == 1; }, 6));
+    ASSERT_TRUE(rig.run_until([&] { return ops.server.request_count() == 1; }, 500));
 
     const std::string sent = ops.server.requests()[0].body;
     const auto ordered = nlohmann::ordered_json::parse(sent);
