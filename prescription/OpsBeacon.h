@@ -64,7 +64,6 @@ public:
     static constexpr double ALIVE_PERIOD_SEC = 20.0;
     static constexpr double START_DRAIN_SEC = 30.0; // plus a random 0 to 30 s
     static constexpr double DEFAULT_INTERVAL_SEC = 600.0;
-    static constexpr int MAX_FAIL_REPLIES = 3;
 
     explicit OpsBeacon(OpsBeaconSetup setup);
     // A beacon over the system's facts with this build record and clock.
