@@ -44,8 +44,8 @@ void add_sensing_services(App& app, GS& gs)
     auto& host = app.add_service<SensorHost>(sensor, input, gs, std::move(setup));
     app.focus_gained.connect([&host] { host.on_focus_gained(); });
 
-    auto& beacon = app.add_service<OpsBeacon>();
-    beacon.sweep_at_start();
+    auto& beacon = app.add_service<OpsBeacon>(OpsBeaconSetup::from_system());
+    beacon.start(app);
     app.add_service_as<GameHandoff, PrescriptionHandoff>(beacon);
 }
 

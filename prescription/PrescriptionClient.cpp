@@ -97,7 +97,7 @@ void PrescriptionClient::on_enter()
     if (m_attached)
         return;
     m_attached = true;
-    m_http = std::make_unique<HttpClient>(*app());
+    m_http = std::make_unique<HttpClient>(*app(), http_settings);
     if (!m_base_url_set)
         m_base_url = PrescriptionStore::server_url();
     m_read_token = PrescriptionStore::read_token();

@@ -59,6 +59,8 @@ public:
     double probe_timeout_sec = PROBE_TIMEOUT_SEC;
     double upload_timeout_sec = UPLOAD_TIMEOUT_SEC;
     std::filesystem::path demo_file; // data/demo_prescription.json of the packaged resources
+    // The settings of the client's HttpClient, taken when it is attached.
+    HttpSettings http_settings;
 
     Task<CallResult> login_user(std::string account, std::string password);
     Task<CallResult> login_manager(std::string account, std::string password);

@@ -29,6 +29,12 @@ bool ScreenRegistry::open(const std::string& key)
     return true;
 }
 
+std::string ScreenRegistry::current_key() const
+{
+    const Node* screen = m_app.screen();
+    return screen ? screen->name() : std::string();
+}
+
 std::unique_ptr<Node> ScreenRegistry::build(const std::string& key, const LoadedImages& images)
 {
     auto it = m_entries.find(key);

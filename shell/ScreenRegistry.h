@@ -39,6 +39,9 @@ public:
 
     // Replaces the current screen at the end of the frame; false for an unknown key.
     bool open(const std::string& key);
+    // The key of the screen that is open now (a screen is named after its
+    // key), "" while no screen is current.
+    std::string current_key() const;
 
     bool request(const std::string& key) override;
     ScreenLoadStatus status(const std::string& key) override;

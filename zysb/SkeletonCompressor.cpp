@@ -2,6 +2,8 @@
 
 #include <lzma.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -22,9 +24,12 @@ struct File {
         if (f)
             std::fclose(f);
     }
+    // Flushed to the disk before it is closed, so that a power cut after the
+    // rename never leaves an empty packed file behind.
     bool close()
     {
-        bool ok = std::fclose(f) == 0;
+        bool ok = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+        ok = std::fclose(f) == 0 && ok;
         f = nullptr;
         return ok;
     }

@@ -189,15 +189,6 @@ TEST(OpsBeacon, ANewDayRestartsTheDayCountersWhileTheTotalGoesOn)
     EXPECT_EQ(usage["last_game_at"], "2027-01-01 12:00:00");
 }
 
-TEST(OpsBeacon, ADrainAskedForIsOnlyNoted)
-{
-    QueueRig rig;
-    OpsBeacon beacon({}, Clock::fixed(NOON_UTC));
-    EXPECT_FALSE(beacon.drain_wanted());
-    beacon.request_drain();
-    EXPECT_TRUE(beacon.drain_wanted());
-}
-
 TEST(PrescriptionStore, TheWirePayloadHoldsNoBookkeepingKey)
 {
     QueueRig rig;

@@ -1,0 +1,181 @@
+// The operations beacon of the real executable against the real operations
+// server, both as processes of their own on 127.0.0.1.
+#include "opsserver/SqliteOpsStore.h"
+#include "platform/DeviceInfo.h"
+
+#include "tests/opsserver/OpsServerProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace tlw;
+using namespace tlw::test;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// `trillowen` with its arguments on a private data folder, its output into a file.
+class AppRun {
+public:
+    AppRun(const fs::path& private_data, const fs::path& log, std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), TLW_TRILLOWEN_PATH);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::setenv("TLW_PRIVATE_DATA", private_data.c_str(), 1);
+            ::setenv("ZYSB_CHANNEL_PREFIX", ("ops_beacon_run_" + std::to_string(::getpid()) + "_").c_str(), 1);
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            std::vector<char*> argv;
+            for (auto& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~AppRun() { kill(); }
+
+    // The exit code once it ended by itself within `seconds`; -1 otherwise.
+    int wait(double seconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+std::vector<ops::BeaconRecord> stored_beacons(const fs::path& data)
+{
+    auto store = ops::SqliteOpsStore::open(data / "ops.sqlite");
+    if (!store)
+        return {};
+    return store.value()->recent_beacons(100).value_or({});
+}
+
+struct Served {
+    TempDir dir;
+    json build = json::parse(read(fs::path(TLW_BUILD_RECORD)));
+    fs::path data = dir / "ops";
+    fs::path priv = dir / "private";
+    std::unique_ptr<OpsServerProcess> server;
+
+    Served()
+    {
+        // A newer package is published, so the server answers {"update": true}.
+        write(data / "tlw" / "latest.json", json({ { "versionCode", build["versionCode"].get<int>() + 1 } }).dump());
+        server = std::make_unique<OpsServerProcess>(data);
+        write(priv / "rehab.cfg", "[ops]\nurl=\"" + server->url() + "\"\n");
+    }
+};
+
+} // namespace
+
+TEST(OpsBeacon, AGameRunReportsItsStartupBeaconAndLeavesItsFilesInOrder)
+{
+    Served served;
+    ASSERT_FALSE(served.server->url().empty()) << served.server->output();
+    write(served.priv / "raw_skeleton" / "K.csv", "0,1,2\n3,4,5\n");
+
+    const fs::path log = served.dir / "app.log";
+    AppRun run(served.priv, log, { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo" });
+    EXPECT_EQ(run.wait(90), 0) << read(log);
+    const std::string output = read(log);
+    EXPECT_NE(output.find("[OpsBeacon] 撈回 1 個沒入佇列的骨架檔"), std::string::npos) << output;
+
+    const json usage = json::parse(read(served.priv / "usage.json"), nullptr, false);
+    EXPECT_EQ(usage["boots"], 1);
+    EXPECT_EQ(usage["games_today"], 1);
+    EXPECT_FALSE(fs::exists(served.priv / "alive.json")) << "an orderly end deletes it";
+    const json skeletons = json::parse(read(served.priv / "pending_skeletons.json"), nullptr, false);
+    ASSERT_TRUE(skeletons.is_array());
+    ASSERT_EQ(skeletons.size(), 1u);
+    EXPECT_EQ(skeletons[0]["key"], "K");
+
+    const auto beacons = stored_beacons(served.data);
+    ASSERT_EQ(beacons.size(), 1u) << output;
+    EXPECT_EQ(beacons[0].device, DeviceInfo::unique_id());
+    EXPECT_EQ(beacons[0].reason, "startup");
+    EXPECT_EQ(beacons[0].version_code, served.build["versionCode"].get<std::int64_t>());
+    const json body = json::parse(beacons[0].body, nullptr, false);
+    EXPECT_EQ(body["scene"], "game:03Lantern");
+    EXPECT_EQ(body["last_exit"], "first");
+    EXPECT_EQ(body["pending_skeletons"], 1);
+}
+
+TEST(OpsBeacon, ARunKilledDuringItsGameIsReportedByTheNextRun)
+{
+    Served served;
+    ASSERT_FALSE(served.server->url().empty()) << served.server->output();
+    const fs::path first_log = served.dir / "first.log";
+    {
+        AppRun killed(served.priv, first_log,
+            { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo", "durationSec=60" });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (stored_beacons(served.data).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_EQ(stored_beacons(served.data).size(), 1u) << read(first_log);
+        killed.kill();
+    }
+    ASSERT_TRUE(fs::exists(served.priv / "alive.json")) << "a killed run leaves it behind";
+
+    const fs::path log = served.dir / "second.log";
+    AppRun next(served.priv, log, { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo" });
+    EXPECT_EQ(next.wait(90), 0) << read(log);
+    const std::string output = read(log);
+    const std::string line = "[OpsBeacon] 上次沒有正常結束：場景 game:03Lantern，0 分鐘前，v"
+        + served.build["versionName"].get<std::string>();
+    EXPECT_NE(output.find(line), std::string::npos) << output;
+    const auto beacons = stored_beacons(served.data);
+    ASSERT_EQ(beacons.size(), 2u);
+    const json body = json::parse(beacons[0].body, nullptr, false);
+    EXPECT_EQ(body["last_exit"], "abnormal");
+    EXPECT_EQ(body["last_exit_scene"], "game:03Lantern");
+    EXPECT_EQ(body["last_exit_ago_min"], 0);
+    EXPECT_EQ(body["boots"], 2);
+}
