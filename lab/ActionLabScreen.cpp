@@ -8,6 +8,7 @@
 #include "lab/GripPanel.h"
 #include "lab/LabSettings.h"
 #include "lab/LabUploader.h"
+#include "lab/LabWizard.h"
 #include "lab/LabReport.h"
 #include "lab/ProbeRows.h"
 #include "lab/TuningControls.h"
@@ -182,7 +183,7 @@ void ActionLabScreen::build_panel()
         button.set_colors(PLAIN_BUTTON);
         return button;
     };
-    top_button("wizard_button", "📋 收證模式", 12, 136).pressed.connect(lifetime(), [this] { save_recording(); });
+    top_button("wizard_button", "📋 收證模式", 12, 136).pressed.connect(lifetime(), [this] { open_wizard(); });
     top_button("upload_button", "📤 上傳", 154, 112).pressed.connect(lifetime(), [this] { open_upload(); });
     top_button("leave_button", "✕ 離開", 272, 116).pressed.connect(lifetime(), [this] { leave(); });
 
@@ -556,6 +557,18 @@ std::string ActionLabScreen::proposed_collector() const
     else if (const OpsBeacon* beacon = app()->service<OpsBeacon>())
         device = beacon->_android_name;
     return UploadDialog::normalised_name(device);
+}
+
+void ActionLabScreen::open_wizard()
+{
+    if (m_wizard)
+        return;
+    save_recording();
+    LabWizardSetup setup;
+    setup.private_data = m_setup.private_data;
+    setup.http = m_setup.upload_http;
+    auto& wizard = add<LabWizard>(*this, std::move(setup));
+    m_wizard = wizard.weak_as<LabWizard>();
 }
 
 void ActionLabScreen::open_upload()

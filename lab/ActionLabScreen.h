@@ -39,6 +39,7 @@ class Button;
 class DepthPanel;
 class GripPanel;
 class LabUploader;
+class LabWizard;
 class UploadDialog;
 class Label;
 class MatteView;
@@ -95,6 +96,8 @@ public:
     void dump_report();
     // "📤 上傳": seals the recording, sweeps it into the outbox and opens the dialog.
     void open_upload();
+    // "📋 收證模式": seals the recording and lays the data-collection wizard over the screen.
+    void open_wizard();
 
     const std::string& selected() const { return m_selected; }
     const std::vector<LabLane>& lanes() const { return m_lanes; }
@@ -117,6 +120,8 @@ public:
     // The open upload dialog and its queue; null while none is open.
     UploadDialog* upload_dialog() const { return m_dialog.get(); }
     LabUploader* uploader() const { return m_uploader.get(); }
+    // The open wizard; null while none is open.
+    LabWizard* wizard() const { return m_wizard.get(); }
 
 protected:
     void on_enter() override;
@@ -177,6 +182,7 @@ private:
     GripPanel* m_grip_panel = nullptr;
     Weak<UploadDialog> m_dialog;
     Weak<LabUploader> m_uploader;
+    Weak<LabWizard> m_wizard;
     AudioPlayer* m_click = nullptr;
     WorldJoints m_joints {};
     double m_probe_timer = 0;

@@ -255,4 +255,72 @@ Result<void> ZipExtraction::commit()
     return {};
 }
 
+// ZipExtractor's one-entry write lives here, beside the folder and
+// destination checks it shares with the step-by-step extraction.
+Result<fs::path> ZipExtractor::write_entry(
+    const ZipArchive& archive, size_t index, const fs::path& target, const ZipLimits& limits)
+{
+    const auto& entries = archive.entries();
+    if (index >= entries.size())
+        return make_error("no entry " + std::to_string(index));
+    const ZipEntry& entry = entries[index];
+    if (auto reason = refusal(entry))
+        return make_error("refused the entry \"" + log_safe(entry.name) + "\": " + *reason);
+    if (auto made = Files::make_folders(target); !made)
+        return make_error(made.error());
+    std::error_code ec;
+    const fs::path root = fs::canonical(target, ec);
+    if (ec)
+        return make_error("cannot resolve " + target.string() + ": " + ec.message());
+    std::uint64_t max_bytes = 0;
+    if (limits.max_total_bytes) {
+        max_bytes = *limits.max_total_bytes;
+    } else {
+        auto free = Files::free_space(root);
+        if (!free)
+            return make_error(free.error());
+        max_bytes = free.value() > FREE_SPACE_MARGIN ? free.value() - FREE_SPACE_MARGIN : 0;
+    }
+    if (entry.size > max_bytes)
+        return make_error("the entry \"" + log_safe(entry.name) + "\" declares " + std::to_string(entry.size)
+            + " bytes, beyond the limit of " + std::to_string(max_bytes));
+    if (entry.size >= RATIO_FLOOR_BYTES
+        && static_cast<double>(entry.size)
+            > limits.max_ratio * static_cast<double>(std::max<std::uint64_t>(entry.compressed_size, 1)))
+        return make_error("the entry \"" + log_safe(entry.name) + "\" would inflate " + std::to_string(entry.size)
+            + " bytes from " + std::to_string(entry.compressed_size));
+    auto parts = name_parts(entry.name);
+    std::vector<fs::path> made;
+    auto folder = make_inside(root, parts, entry.is_folder ? parts.size() : parts.size() - 1, made);
+    if (!folder)
+        return make_error(folder.error());
+    const fs::path real_folder = fs::canonical(folder.value(), ec);
+    if (ec || !is_inside(real_folder, root))
+        return make_error("the entry \"" + log_safe(entry.name) + "\" would leave " + root.string());
+    if (entry.is_folder)
+        return real_folder;
+    const fs::path destination = real_folder / parts.back();
+    if (fs::is_directory(fs::symlink_status(destination, ec)))
+        return make_error("a folder lies in the way: " + log_safe(destination.string()));
+    auto temporary = Files::write_temporary(destination, [&](const Files::ChunkWriter& write) -> Result<void> {
+        auto read = archive.read_chunks(index, entry.size, [&](std::string_view chunk) -> Result<void> {
+            if (!write(chunk))
+                return make_error("cannot write " + destination.string());
+            return {};
+        });
+        if (!read)
+            return make_error(log_safe(read.error()));
+        return {};
+    });
+    if (!temporary)
+        return make_error(temporary.error());
+    // Renaming over the destination replaces a link there rather than
+    // writing through it.
+    if (auto moved = Files::rename(temporary.value(), destination); !moved) {
+        fs::remove(temporary.value(), ec);
+        return make_error(moved.error());
+    }
+    return destination;
+}
+
 } // namespace tlw

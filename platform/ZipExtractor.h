@@ -19,6 +19,8 @@
 // folders it made on the way (the target's own among them) are removed again.
 // Logs a warning tagged [Zip] on refusal; names in log lines are escaped.
 // ZipExtraction does the same one entry at a time; extract() runs it whole.
+// write_entry() writes a single entry with the same name and destination
+// checks, for callers that skip refused entries and choose their own order.
 
 #include "platform/ZipArchive.h"
 #include "runtime/Result.h"
@@ -50,6 +52,16 @@ public:
         const ZipArchive& archive, const std::filesystem::path& target, const ZipLimits& limits = {});
     static Result<size_t> extract(
         const std::filesystem::path& archive_path, const std::filesystem::path& target, const ZipLimits& limits = {});
+
+    // Writes the entry `index` below `target` (made when missing): refused
+    // like extract() refuses it (its name, a ratio beyond the limit, a size
+    // beyond the limit or the free space), its folders made one by one with
+    // no link among them, and its destination checked against the real
+    // (link-resolved) target. Streamed into a temporary file that is renamed
+    // into place, so a failure leaves no partial file. The path written; a
+    // folder entry makes its folder and gives it.
+    static Result<std::filesystem::path> write_entry(
+        const ZipArchive& archive, size_t index, const std::filesystem::path& target, const ZipLimits& limits = {});
 
     // Why an entry would be refused, or nothing when it is safe.
     static std::optional<std::string> refusal(const ZipEntry& entry);

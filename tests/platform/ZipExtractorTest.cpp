@@ -242,3 +242,57 @@ TEST(ZipExtractor, AMissingArchiveIsAnError)
 }
 
 } // namespace tlw::test
+
+namespace tlw::test {
+
+TEST(ZipExtractorWriteEntry, WritesOneEntryAndRefusesWhatExtractRefuses)
+{
+    TempDir dir;
+    const fs::path archive_path = dir / "a.zip";
+    ASSERT_TRUE(ZipBuilder::write(archive_path,
+        { { "deep/er/file.txt", "hello" }, { "../evil", "x" }, { "link", "/etc/passwd", Kind::LINK },
+            { "folder/", "", Kind::FOLDER } }));
+    auto archive = ZipArchive::open(archive_path);
+    ASSERT_TRUE(archive);
+    const fs::path target = dir / "out";
+    auto written = ZipExtractor::write_entry(archive.value(), 0, target);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(Files::read_text(target / "deep/er/file.txt").value(), "hello");
+    EXPECT_FALSE(ZipExtractor::write_entry(archive.value(), 1, target));
+    EXPECT_FALSE(ZipExtractor::write_entry(archive.value(), 2, target));
+    EXPECT_FALSE(ZipExtractor::write_entry(archive.value(), 9, target));
+    ASSERT_TRUE(ZipExtractor::write_entry(archive.value(), 3, target));
+    EXPECT_EQ(tree_of(target),
+        (std::map<std::string, std::string> {
+            { "deep", "/" }, { "deep/er", "/" }, { "deep/er/file.txt", "hello" }, { "folder", "/" } }));
+    EXPECT_FALSE(fs::exists(dir / "evil"));
+}
+
+TEST(ZipExtractorWriteEntry, ALinkInTheTargetCannotLeadTheFileOutside)
+{
+    TempDir dir;
+    fs::create_directories(dir / "outside");
+    fs::create_directories(dir / "out");
+    fs::create_directory_symlink(dir / "outside", dir / "out" / "sub");
+    ASSERT_TRUE(ZipBuilder::write(dir / "a.zip", { { "sub/file.txt", "x" } }));
+    auto archive = ZipArchive::open(dir / "a.zip");
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(ZipExtractor::write_entry(archive.value(), 0, dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "outside" / "file.txt"));
+}
+
+TEST(ZipExtractorWriteEntry, SizeAndRatioLimitsHold)
+{
+    TempDir dir;
+    ASSERT_TRUE(ZipBuilder::write_raw(dir / "bomb.zip", { ZipBuilder::zeros("zeros.bin", 64ULL << 20) }));
+    auto archive = ZipArchive::open(dir / "bomb.zip");
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(ZipExtractor::write_entry(archive.value(), 0, dir / "out"));
+    ZipLimits small;
+    small.max_total_bytes = 10;
+    small.max_ratio = 1e9;
+    EXPECT_FALSE(ZipExtractor::write_entry(archive.value(), 0, dir / "out", small));
+    EXPECT_FALSE(fs::exists(dir / "out" / "zeros.bin"));
+}
+
+} // namespace tlw::test

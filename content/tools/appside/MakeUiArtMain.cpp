@@ -8,9 +8,14 @@
 // result screen; and, given an icon folder, a game icon for every demo
 // recording (<id>_demo.csv gives ProgramIcon/<id>.png: the recording's pose
 // farthest from its first one, on a plate).
+// With --tutorial-pack it draws instead the data-collection wizard's
+// demonstrations: small classic clips of the same figure, one per
+// demonstration, each from POSES_FOLDER/<name>.csv (written by the pose
+// builder), listed in OUT_FOLDER/tutorial/manifest.json.
 // Nothing is copied from elsewhere; every picture is drawn here.
 // Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER]
 //        (content/replays, content/extracted_ui, content/ProgramIcon)
+//        make_ui_art --tutorial-pack POSES_FOLDER OUT_FOLDER
 
 #include "content/tools/appside/EffectArt.h"
 #include "platform/CsvReader.h"
@@ -302,10 +307,45 @@ bool save_json(const nlohmann::json& json, const std::filesystem::path& path)
 
 } // namespace
 
+// The wizard's demonstrations: TUTORIAL_FRAMES poses spread evenly over each
+// recording, played over TUTORIAL_SECONDS.
+constexpr int TUTORIAL_FRAMES = 12;
+constexpr double TUTORIAL_SECONDS = 2.0;
+constexpr const char* TUTORIAL_CLIPS[] = { "Flying", "ArmCurl", "Clam", "ArmCircle", "ShoulderFlexRaise", "PushOut",
+    "PullIn", "Archer", "Swimming", "ShoulderIER", "AbductionOverhead", "Squat", "SquatUp", "Stepping" };
+
+int tutorial_pack(const std::filesystem::path& poses, const std::filesystem::path& out)
+{
+    nlohmann::json classic = nlohmann::json::object();
+    for (const char* clip : TUTORIAL_CLIPS) {
+        auto recording = read_recording(poses / (std::string(clip) + ".csv"));
+        if (!recording || recording->size() < 2) {
+            std::fprintf(stderr, "make_ui_art: the recording %s.csv in %s cannot be read\n", clip,
+                poses.string().c_str());
+            return 1;
+        }
+        for (int i = 0; i < TUTORIAL_FRAMES; ++i) {
+            size_t at = size_t(i) * (recording->size() - 1) / (TUTORIAL_FRAMES - 1);
+            char name[96];
+            std::snprintf(name, sizeof name, "%s_%03d.png", clip, i);
+            if (!save(figure((*recording)[at]), out / "tutorial" / clip / name))
+                return 1;
+        }
+        classic[clip] = { { "frames", TUTORIAL_FRAMES }, { "fps", TUTORIAL_FRAMES / TUTORIAL_SECONDS } };
+    }
+    if (!save_json(nlohmann::json { { "classic", classic } }, out / "tutorial/manifest.json"))
+        return 1;
+    std::printf("make_ui_art: tutorial pack in %s\n", out.string().c_str());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--tutorial-pack")
+        return tutorial_pack(argv[2], argv[3]);
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER]\n");
+        std::fprintf(stderr,
+            "usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER] | --tutorial-pack POSES_FOLDER OUT_FOLDER\n");
         return 2;
     }
     std::filesystem::path replays = argv[1], out = argv[2];
