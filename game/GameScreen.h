@@ -161,6 +161,7 @@ private:
     void build_hud();
     void build_background();
     void build_body_view();
+    void build_chest_score();
     void build_cursor();
     void build_link_sprites(const TProgram::Value& user);
     void build_music();

@@ -3,6 +3,8 @@
 
 #include "common/HInput.h"
 #include "common/Sensor.h"
+#include "game/ChestScore.h"
+#include "game/CoachHint.h"
 #include "game/GamePlayRules.h"
 #include "game/GameResult.h"
 #include "platform/AppFolders.h"
@@ -153,6 +155,8 @@ void GameScreen::body_frame(double dt)
         Log::info("[TLW] joint-map mirrored (selfie view, all camera modes)");
     }
     s.last_pts = mirrored;
+    if (s.chest_score)
+        s.chest_score->update_chest(_chest_pos(), s.replay->tracked);
     BodyView* view = s.skeleton_view.get();
     if (!s.replay->tracked) {
         if (view != nullptr)
@@ -169,8 +173,12 @@ void GameScreen::body_frame(double dt)
                 extra->hide();
         }
         s.link_sprites.hide();
+        if (s.coach)
+            s.coach->note_untracked(dt);
         return;
     }
+    if (s.coach)
+        s.coach->note_points(mirrored, dt);
     if (view != nullptr)
         view->set_points(mirrored);
     const int primary = _primary_slot();
@@ -362,14 +370,14 @@ void GameScreen::_on_hit(Guest& target, int slot, Vec2 point)
 
 void GameScreen::_on_hinput_action(int person_id, const std::string& name, int stage, double progress, double value)
 {
-    (void)progress;
-    (void)value;
     auto& s = m_state;
     if (!s.playing || s.mode != "action" || s.zyib_name.empty())
         return;
     auto* input = app()->service<HInput>();
     if (input == nullptr || !input->is_action_source_active())
         return;
+    if (s.coach)
+        s.coach->note_event(name, stage, progress, value);
     if (stage != HInput::STAGE_COMPLETE || name != s.zyib_name)
         return;
     note_scoring_source(true);
@@ -412,7 +420,10 @@ void GameScreen::_add_score(int slot, int64_t points)
     auto& s = m_state;
     if (!s.playing || s.scores.empty())
         return;
-    s.scores[static_cast<size_t>(GamePlayRules::clamp_slot(slot, static_cast<int>(s.scores.size())))] += points;
+    const auto index = static_cast<size_t>(GamePlayRules::clamp_slot(slot, static_cast<int>(s.scores.size())));
+    s.scores[index] += points;
+    if (index == 0 && s.chest_score)
+        s.chest_score->set_score(s.scores[0]);
     show_score();
 }
 

@@ -28,6 +28,8 @@ namespace tlw {
 
 class AudioPlayer;
 class BodyView;
+class ChestScore;
+class CoachHint;
 class Control;
 class Label;
 class Node;
@@ -117,6 +119,8 @@ struct GameState {
     bool banner_hud = false;
     std::string score_caption;
     Weak<AudioPlayer> music_player;
+    Weak<ChestScore> chest_score; // body-driven play only
+    Weak<CoachHint> coach;        // coachable judges only
 
     // Play-loop state.
     bool scoring_by_judges = false;
