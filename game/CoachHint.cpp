@@ -52,6 +52,16 @@ float smoothstep(float lo, float hi, float x)
     return t * t * (3.0f - 2.0f * t);
 }
 
+Color mix_toward_shine(Color c, float w)
+{
+    if (w <= 0.0f)
+        return c;
+    auto mix = [w](uint8_t from, uint8_t to) {
+        return static_cast<uint8_t>(std::lround(from + (static_cast<float>(to) - from) * w));
+    };
+    return { mix(c.r, SHINE_COLOR.r), mix(c.g, SHINE_COLOR.g), mix(c.b, SHINE_COLOR.b), c.a };
+}
+
 } // namespace
 
 CoachHint::CoachHint()
@@ -105,11 +115,7 @@ float CoachHint::shine_weight(float u, float position, float saturation)
 
 Color CoachHint::shine_pixel(Color c, float u, float position)
 {
-    const float w = shine_weight(u, position, saturation(c));
-    auto mix = [w](uint8_t from, uint8_t to) {
-        return static_cast<uint8_t>(std::lround(from + (static_cast<float>(to) - from) * w));
-    };
-    return { mix(c.r, SHINE_COLOR.r), mix(c.g, SHINE_COLOR.g), mix(c.b, SHINE_COLOR.b), c.a };
+    return mix_toward_shine(c, shine_weight(u, position, saturation(c)));
 }
 
 void CoachHint::on_enter()
@@ -289,9 +295,14 @@ void CoachHint::animate(double delta)
     arrow.set_opacity(m_alpha);
     arrow.show();
     const float position = std::clamp(static_cast<float>(m_sweep), -0.3f, 1.3f);
-    const float width = static_cast<float>(arrow.image().width());
-    arrow.set_shader([position, width](Color c, const PixelContext& at) {
-        return shine_pixel(c, (static_cast<float>(at.x) + 0.5f) / width, position);
+    // The band's weight per column once a frame; each pixel adds only its saturation.
+    const int width = arrow.image().width();
+    std::vector<float> band(static_cast<size_t>(std::max(width, 0)));
+    for (int x = 0; x < width; ++x)
+        band[static_cast<size_t>(x)] = shine_weight((static_cast<float>(x) + 0.5f) / static_cast<float>(width), position, 1.0f);
+    arrow.set_shader([band = std::move(band)](Color c, const PixelContext& at) {
+        const float w = band[static_cast<size_t>(at.x)] * smoothstep(0.18f, 0.40f, saturation(c));
+        return mix_toward_shine(c, w);
     });
 }
 
