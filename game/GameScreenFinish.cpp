@@ -87,8 +87,7 @@ void GameScreen::_finish()
     _complete_medal();
 
     _publish_result();
-    // No faces are captured yet: six empty activity ids.
-    g.result_activity_ids.assign(6, "");
+    _save_faces();
     _write_game_result();
     g.coach_assists = s.coach ? s.coach->assists : 0;
     _build_comp_report();
@@ -297,7 +296,7 @@ void GameScreen::request_quit()
     s.playing = false;
     if (!s.result_written) {
         _publish_result();
-        gs().result_activity_ids.assign(6, "");
+        _save_faces();
         _write_game_result();
     }
     _write_echo();

@@ -18,8 +18,8 @@
 #include "sensing/ActionTuning.h"
 #include "sensing/SensorHost.h"
 #include "sensing/SkeletonView.h"
-#include "sensing/SlotView.h"
 #include "sensing/ZysbSource.h"
+#include "sensing/SlotView.h"
 #include "shell/GS.h"
 #include "shell/I18n.h"
 #include "shell/UiSkin.h"
@@ -58,6 +58,8 @@ void GameScreen::_start_play()
     s.playing = true;
     s.time_left = _effective_duration();
     g.start_time_iso = GameResult::now_iso_local();
+    if (dynamic_cast<ZysbSource*>(s.replay.get()) != nullptr)
+        s.faces.start(_effective_duration());
     g.activity_key = GamePlayRules::activity_key(g.prescription_setting_key, g.game_id, LocalClock::now());
     auto* host = app()->service<SensorHost>();
     if (host != nullptr && g.live && !g.test_mode) {
@@ -179,6 +181,7 @@ void GameScreen::body_frame(double dt)
     }
     if (s.coach)
         s.coach->note_points(mirrored, dt);
+    face_frame(dt);
     if (view != nullptr)
         view->set_points(mirrored);
     const int primary = _primary_slot();
@@ -362,6 +365,7 @@ void GameScreen::_on_hit(Guest& target, int slot, Vec2 point)
 {
     target.alive = false;
     _add_score(slot, target.score);
+    _face_sample_all();
     ++m_state.action_events;
     _effect(target.carried ? point : target.screen_centre());
     target.hide();
@@ -387,6 +391,7 @@ void GameScreen::_on_hinput_action(int person_id, const std::string& name, int s
         ++s.action_events;
         if (s.wheel_steps % 6 == 0) {
             _add_score(slot, 1);
+            _face_sample_all();
             _effect(_chest_pos());
         }
         return;
@@ -407,6 +412,7 @@ void GameScreen::note_scoring_source(bool judges)
 void GameScreen::_do_action(int slot)
 {
     _add_score(slot, 1);
+    _face_sample_all();
     ++m_state.action_events;
     _effect(_chest_pos());
     if (m_state.response == "BACKGROUNDMOVE")

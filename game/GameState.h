@@ -8,6 +8,7 @@
 #include "game/Effects.h"
 #include "game/HandGrips.h"
 #include "game/LinkedJointSprites.h"
+#include "game/PlayerFaces.h"
 #include "game/GuestSpawner.h"
 #include "game/TProgram.h"
 #include "platform/Rng.h"
@@ -121,6 +122,7 @@ struct GameState {
     Weak<AudioPlayer> music_player;
     Weak<ChestScore> chest_score; // body-driven play only
     Weak<CoachHint> coach;        // coachable judges only
+    PlayerFaces faces;            // live games on the sensor only
 
     // Play-loop state.
     bool scoring_by_judges = false;

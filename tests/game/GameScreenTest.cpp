@@ -18,6 +18,7 @@
 #include "shell/I18n.h"
 #include "shell/Paths.h"
 #include "shell/UiSkin.h"
+#include "tests/shell/EnvGuard.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
@@ -675,6 +676,26 @@ TEST(GameScreen, ARecordingWritesNoSensedFramesIntoTheEcho)
     const auto record = JsonFile::read(run.dir / "r.json");
     ASSERT_TRUE(record.is_object());
     EXPECT_NEAR(record["durationSec"].get<double>(), 6.0, 0.05);
+}
+
+TEST(GameScreen, ARecordingGameTakesNoFacesAndLeavesEarlierOnesOnDisk)
+{
+    GameRun run;
+    const fs::path base = run.dir / "db";
+    test::EnvGuard data("TLW_DATA", base.string());
+    const fs::path profile = base / "_DataBase" / "UserProfile";
+    fs::create_directories(profile);
+    ASSERT_TRUE(Files::write_text(profile / "0.png", "earlier").ok());
+    run.gs->test_mode = true;
+    run.gs->replay_file = "03Lantern_demo";
+    run.gs->result_activity_ids = { "old" };
+    run.enter_playing();
+    EXPECT_FALSE(run.state().faces.has_archive()) << "only the live sensor source takes faces";
+    run.play_to_end();
+    ASSERT_TRUE(run.state().finished);
+    EXPECT_EQ(run.state().faces.face_frame(), -1) << "no sample was taken";
+    EXPECT_EQ(run.gs->result_activity_ids, std::vector<std::string>(6));
+    EXPECT_TRUE(fs::exists(profile / "0.png"));
 }
 
 // --- Whole games ----------------------------------------------------------
