@@ -4,7 +4,10 @@
 #   voice/<locale>/: the voice clips, synthesised by make_voice_clips;
 #   fonts/: the theme font (see fonts/README);
 #   assets/: the app's own packaged pictures (assets/ui/: the ring images of
-#            the skeleton view, painted by content/tools/make_ring_images.sh);
+#            the skeleton view, painted by content/tools/make_ring_images.sh;
+#            the coach hint's arrow, painted by content/tools/make_coach_arrow.sh);
+#   sounds/: the app's own packaged sound cues (poka01.mp3, the coach hint's
+#            cue, made by content/tools/make_sounds);
 #   data/version.json: the build record, written on every build when it changes;
 #   data/: the source data/ files, and the bundled demo content base content/
 #          linked in entry by entry, so that the executable's "data" folder is
@@ -63,6 +66,11 @@ if(EXISTS ${tlw_res}/assets AND NOT IS_SYMLINK ${tlw_res}/assets)
   file(REMOVE_RECURSE ${tlw_res}/assets)
 endif()
 file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${tlw_res}/assets COPY_ON_ERROR SYMBOLIC)
+# Packaged sound cues: linked in the same way.
+if(EXISTS ${tlw_res}/sounds AND NOT IS_SYMLINK ${tlw_res}/sounds)
+  file(REMOVE_RECURSE ${tlw_res}/sounds)
+endif()
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/sounds ${tlw_res}/sounds COPY_ON_ERROR SYMBOLIC)
 
 # The theme font: a packaged single-face file, else a link to the system's collection.
 file(MAKE_DIRECTORY ${tlw_res}/fonts)

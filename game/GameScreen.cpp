@@ -2,6 +2,8 @@
 
 #include "common/HInput.h"
 #include "common/Sensor.h"
+#include "game/ChestScore.h"
+#include "game/CoachHint.h"
 #include "game/GamePlayRules.h"
 #include "game/GameResult.h"
 #include "game/ShotSeries.h"
@@ -232,6 +234,13 @@ void GameScreen::build_scene()
     s.effects->setup(s.data);
     build_streams();
     s.overlay = full_screen_layer(*this, "Overlay").weak_as<Control>();
+    if (ActionTuning::coachable(s.zyib_name)) {
+        auto& coach = add<CoachHint>();
+        coach.action_name = s.zyib_name;
+        if (auto* tuning = app()->service<ActionTuning>())
+            coach.hints_on = tuning->hints_on();
+        s.coach = coach.weak_as<CoachHint>();
+    }
 }
 
 void GameScreen::build_hud()
@@ -328,8 +337,37 @@ void GameScreen::build_background()
         for (const auto& name : TProgram::list(TProgram::field(scene, key)))
             full_screen_picture(*s.foreground_layer, _tex(TProgram::text(name)));
     }
-    if (s.replay_active)
+    if (s.replay_active) {
         build_body_view();
+        build_chest_score();
+    }
+}
+
+void GameScreen::build_chest_score()
+{
+    auto& s = m_state;
+    auto& plaque = add<ChestScore>();
+    // Right below the HUD: the HUD and every layer above it move up past it.
+    std::vector<Node*> later;
+    for (size_t i = s.hud->index_in_parent(); i < children().size(); ++i) {
+        if (children()[i].get() != &plaque)
+            later.push_back(children()[i].get());
+    }
+    for (Node* node : later)
+        node->move_to_front();
+    std::optional<Image> picture;
+    const std::string path = UiSkin::file_path(*app(), "BackGroundImage", "Score");
+    if (!path.empty()) {
+        auto loaded = Image::load(path);
+        if (loaded)
+            picture = std::move(loaded.value());
+        else
+            Log::warn("[TLW] score plaque picture unreadable: %s", path.c_str());
+    }
+    const auto& user = TProgram::field(s.data, "User");
+    plaque.setup(picture, _tex(TProgram::text(TProgram::field(user, "WinnerImage"))));
+    plaque.set_winner(true);
+    s.chest_score = plaque.weak_as<ChestScore>();
 }
 
 void GameScreen::build_body_view()

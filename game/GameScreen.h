@@ -99,6 +99,10 @@ public:
     void _add_score(int slot, int64_t points);
     int64_t _top_score() const;
     void _effect(Vec2 point, int effect_index = -1);
+    // Player faces (GameScreenFaces.cpp): one sample of every present player
+    // at a scoring moment, and the save of the end and the quit.
+    bool _face_sample_all();
+    void _save_faces();
     // Responses and grabs (GameScreenResponses.cpp).
     void _fire(Vec2 point);
     void _bg_step();
@@ -161,6 +165,7 @@ private:
     void build_hud();
     void build_background();
     void build_body_view();
+    void build_chest_score();
     void build_cursor();
     void build_link_sprites(const TProgram::Value& user);
     void build_music();
@@ -172,6 +177,7 @@ private:
     // Play steps (GameScreenPlay.cpp).
     void play_step(double dt);
     void body_frame(double dt);
+    void face_frame(double dt);
     void pointer_frame(double dt);
     Vec2 auto_cursor_point();
     bool accept_pressed();

@@ -3,6 +3,7 @@
 // screenshot of shot=.
 #include "game/GameScreen.h"
 
+#include "game/CoachHint.h"
 #include "game/CompReport.h"
 #include "game/GameHandoff.h"
 #include "game/GamePlayRules.h"
@@ -86,10 +87,9 @@ void GameScreen::_finish()
     _complete_medal();
 
     _publish_result();
-    // No faces are captured yet: six empty activity ids.
-    g.result_activity_ids.assign(6, "");
+    _save_faces();
     _write_game_result();
-    g.coach_assists = 0;
+    g.coach_assists = s.coach ? s.coach->assists : 0;
     _build_comp_report();
 
     auto* handoff = app()->service<GameHandoff>();
@@ -117,6 +117,8 @@ void GameScreen::_finish()
     if (queued && handoff != nullptr)
         handoff->request_drain();
     _write_echo();
+    if (s.coach)
+        Log::info("[TLW] 引導提示出現 %d 次", s.coach->assists);
     Log::info("[TLW] finish '%s' mode=%s scores=%s stars=%s full=%.1f", g.game_id.c_str(), s.mode.c_str(),
         list_text(g.result_scores).c_str(), list_text(g.result_stars).c_str(), _full_score());
     start(finish_show());
@@ -294,7 +296,7 @@ void GameScreen::request_quit()
     s.playing = false;
     if (!s.result_written) {
         _publish_result();
-        gs().result_activity_ids.assign(6, "");
+        _save_faces();
         _write_game_result();
     }
     _write_echo();

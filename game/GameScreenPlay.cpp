@@ -3,6 +3,8 @@
 
 #include "common/HInput.h"
 #include "common/Sensor.h"
+#include "game/ChestScore.h"
+#include "game/CoachHint.h"
 #include "game/GamePlayRules.h"
 #include "game/GameResult.h"
 #include "platform/AppFolders.h"
@@ -16,8 +18,8 @@
 #include "sensing/ActionTuning.h"
 #include "sensing/SensorHost.h"
 #include "sensing/SkeletonView.h"
-#include "sensing/SlotView.h"
 #include "sensing/ZysbSource.h"
+#include "sensing/SlotView.h"
 #include "shell/GS.h"
 #include "shell/I18n.h"
 #include "shell/UiSkin.h"
@@ -56,6 +58,8 @@ void GameScreen::_start_play()
     s.playing = true;
     s.time_left = _effective_duration();
     g.start_time_iso = GameResult::now_iso_local();
+    if (dynamic_cast<ZysbSource*>(s.replay.get()) != nullptr)
+        s.faces.start(_effective_duration());
     g.activity_key = GamePlayRules::activity_key(g.prescription_setting_key, g.game_id, LocalClock::now());
     auto* host = app()->service<SensorHost>();
     if (host != nullptr && g.live && !g.test_mode) {
@@ -153,6 +157,8 @@ void GameScreen::body_frame(double dt)
         Log::info("[TLW] joint-map mirrored (selfie view, all camera modes)");
     }
     s.last_pts = mirrored;
+    if (s.chest_score)
+        s.chest_score->update_chest(_chest_pos(), s.replay->tracked);
     BodyView* view = s.skeleton_view.get();
     if (!s.replay->tracked) {
         if (view != nullptr)
@@ -169,8 +175,13 @@ void GameScreen::body_frame(double dt)
                 extra->hide();
         }
         s.link_sprites.hide();
+        if (s.coach)
+            s.coach->note_untracked(dt);
         return;
     }
+    if (s.coach)
+        s.coach->note_points(mirrored, dt);
+    face_frame(dt);
     if (view != nullptr)
         view->set_points(mirrored);
     const int primary = _primary_slot();
@@ -354,6 +365,7 @@ void GameScreen::_on_hit(Guest& target, int slot, Vec2 point)
 {
     target.alive = false;
     _add_score(slot, target.score);
+    _face_sample_all();
     ++m_state.action_events;
     _effect(target.carried ? point : target.screen_centre());
     target.hide();
@@ -362,14 +374,14 @@ void GameScreen::_on_hit(Guest& target, int slot, Vec2 point)
 
 void GameScreen::_on_hinput_action(int person_id, const std::string& name, int stage, double progress, double value)
 {
-    (void)progress;
-    (void)value;
     auto& s = m_state;
     if (!s.playing || s.mode != "action" || s.zyib_name.empty())
         return;
     auto* input = app()->service<HInput>();
     if (input == nullptr || !input->is_action_source_active())
         return;
+    if (s.coach)
+        s.coach->note_event(name, stage, progress, value);
     if (stage != HInput::STAGE_COMPLETE || name != s.zyib_name)
         return;
     note_scoring_source(true);
@@ -379,6 +391,7 @@ void GameScreen::_on_hinput_action(int person_id, const std::string& name, int s
         ++s.action_events;
         if (s.wheel_steps % 6 == 0) {
             _add_score(slot, 1);
+            _face_sample_all();
             _effect(_chest_pos());
         }
         return;
@@ -399,6 +412,7 @@ void GameScreen::note_scoring_source(bool judges)
 void GameScreen::_do_action(int slot)
 {
     _add_score(slot, 1);
+    _face_sample_all();
     ++m_state.action_events;
     _effect(_chest_pos());
     if (m_state.response == "BACKGROUNDMOVE")
@@ -412,7 +426,10 @@ void GameScreen::_add_score(int slot, int64_t points)
     auto& s = m_state;
     if (!s.playing || s.scores.empty())
         return;
-    s.scores[static_cast<size_t>(GamePlayRules::clamp_slot(slot, static_cast<int>(s.scores.size())))] += points;
+    const auto index = static_cast<size_t>(GamePlayRules::clamp_slot(slot, static_cast<int>(s.scores.size())));
+    s.scores[index] += points;
+    if (index == 0 && s.chest_score)
+        s.chest_score->set_score(s.scores[0]);
     show_score();
 }
 

@@ -8,6 +8,7 @@
 #include "game/Effects.h"
 #include "game/HandGrips.h"
 #include "game/LinkedJointSprites.h"
+#include "game/PlayerFaces.h"
 #include "game/GuestSpawner.h"
 #include "game/TProgram.h"
 #include "platform/Rng.h"
@@ -28,6 +29,8 @@ namespace tlw {
 
 class AudioPlayer;
 class BodyView;
+class ChestScore;
+class CoachHint;
 class Control;
 class Label;
 class Node;
@@ -117,6 +120,9 @@ struct GameState {
     bool banner_hud = false;
     std::string score_caption;
     Weak<AudioPlayer> music_player;
+    Weak<ChestScore> chest_score; // body-driven play only
+    Weak<CoachHint> coach;        // coachable judges only
+    PlayerFaces faces;            // live games on the sensor only
 
     // Play-loop state.
     bool scoring_by_judges = false;

@@ -1,5 +1,6 @@
 #include "game/GameScreen.h"
 
+#include "game/CoachHint.h"
 #include "game/ResultScreen.h"
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
@@ -186,6 +187,38 @@ TEST(GameScreen, AFreePlayActivityFollowsThePatientTheGameAndTheTuning)
         EXPECT_EQ(run.handoff->activities[0]["note"], c.note);
         EXPECT_FALSE(run.handoff->activities[0].contains("compensation"));
     }
+}
+
+TEST(GameScreen, TheEndCountsTheCoachHintsIntoGsTheNoteAndTheLog)
+{
+    LogCapture log;
+    EndRun run;
+    run.write_program("G", R"({"User": {"Action": "ArmCurl"}, "Guest": {"Number": 0}})");
+    run.gs->cloud_user_key = "u1";
+    run.enter_playing();
+    ASSERT_TRUE(run.state().coach) << "an arm curl has a coach hint";
+    run.state().coach->assists = 2;
+    run.state().tuning = TuningResult { true, 42.4, 20.6, true };
+    run.end_play({ 3 });
+    EXPECT_EQ(run.gs->coach_assists, 2);
+    ASSERT_EQ(run.handoff->activities.size(), 1u);
+    EXPECT_EQ(run.handoff->activities[0]["note"], "assist=2 tune=E42/D21");
+    const size_t hints = line_at(log, "[TLW] 引導提示出現 2 次");
+    const size_t finish = line_at(log, "[TLW] finish ");
+    ASSERT_NE(hints, std::string::npos);
+    EXPECT_LT(hints, finish);
+}
+
+TEST(GameScreen, ATouchGameHasNoCoachHintAndCountsNoAssists)
+{
+    LogCapture log;
+    EndRun run;
+    run.gs->coach_assists = 5;
+    run.enter_playing();
+    EXPECT_FALSE(run.state().coach);
+    run.end_play({ 1 });
+    EXPECT_EQ(run.gs->coach_assists, 0);
+    EXPECT_EQ(line_at(log, "[TLW] 引導提示出現"), std::string::npos);
 }
 
 // A sensing host over a stand-in core whose repetition statistics the test sets.

@@ -56,7 +56,9 @@ struct LiveGame {
     // A camera replay made from two pose-builder recordings of these movements,
     // or, with no movements, the demo content's two-person folder.
     // Outside test mode the private data folder is the test's own.
-    LiveGame(const std::string& game_id, const std::array<std::string, 2>& movements, bool test_mode = true)
+    // `camera_options` go to the replay maker (such as "--color").
+    LiveGame(const std::string& game_id, const std::array<std::string, 2>& movements, bool test_mode = true,
+        const std::string& camera_options = "")
     {
         if (!test_mode)
             private_data.emplace("TLW_PRIVATE_DATA", (dir / "private").string());
@@ -84,7 +86,7 @@ struct LiveGame {
             }
             recordings += " '" + csv.string() + "'";
         }
-        if (!recordings.empty() && !run_tool("tlw-replay-maker", "--out '" + (dir / "camera").string() + "'" + recordings, log)) {
+        if (!recordings.empty() && !run_tool("tlw-replay-maker", "--out '" + (dir / "camera").string() + "' " + camera_options + recordings, log)) {
             ADD_FAILURE() << "replay maker failed";
             return;
         }
@@ -200,6 +202,24 @@ TEST(GameScreen, TwoPlayersTouchApartOnTheRealLibrary)
     // The game end has stopped the recording and kept it.
     EXPECT_EQ(game.h.app().service<SensorHost>()->stop_skeleton_recording(), "");
     EXPECT_TRUE(fs::exists(recording) || fs::exists(recording.string() + ".lzma")) << recording;
+}
+
+TEST(GameScreen, ALiveGameSavesTheFacesOfBothPlayers)
+{
+    test::TempDir base;
+    test::EnvGuard data("TLW_DATA", base.path().string());
+    LiveGame game("08TeaLift", { "idle:3 arm_curl:5", "idle:3 arm_curl:10" }, true, "--color");
+    ASSERT_TRUE(game.ready);
+    game.play_to_end();
+    ASSERT_TRUE(game.screen->state().finished);
+    const auto& ids = game.gs->result_activity_ids;
+    EXPECT_EQ(ids, (std::vector<std::string> { "live2_0", "live2_1", "", "", "", "" }));
+    const fs::path profile = base / "_DataBase" / "UserProfile";
+    EXPECT_TRUE(fs::exists(profile / "0.png"));
+    EXPECT_TRUE(fs::exists(profile / "1.png"));
+    EXPECT_TRUE(fs::exists(profile / "live2_0" / "faces_v1.png"));
+    EXPECT_TRUE(fs::exists(profile / "live2_0" / "faces_v1.json"));
+    EXPECT_FALSE(game.screen->state().faces.has_archive()) << "disposed once saved";
 }
 
 } // namespace

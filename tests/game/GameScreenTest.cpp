@@ -1,6 +1,8 @@
 #include "game/GameScreen.h"
 
 #include "common/HInput.h"
+#include "game/ChestScore.h"
+#include "game/CoachHint.h"
 #include "game/GameResult.h"
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
@@ -16,6 +18,7 @@
 #include "shell/I18n.h"
 #include "shell/Paths.h"
 #include "shell/UiSkin.h"
+#include "tests/shell/EnvGuard.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
@@ -23,6 +26,7 @@
 #include <SDL2/SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -240,7 +244,7 @@ TEST(GameScreen, TheSceneIsDrawnInItsLayerOrder)
     run.gs->live = true;
     auto& screen = run.enter();
     const std::vector<std::string> expected = { "BackgroundLayer", "BodyView", "GuestLayer", "EffectLayer",
-        "ForegroundLayer", "HUD", "Cursor", "Overlay", "robustness_overlay" };
+        "ForegroundLayer", "ChestScore", "HUD", "Cursor", "Overlay", "robustness_overlay" };
     EXPECT_EQ(child_names(screen), expected);
 }
 
@@ -483,6 +487,29 @@ TEST(GameScreen, TheHudShowsTheTopSlotScore)
     EXPECT_EQ(run.screen->_top_score(), 5);
 }
 
+TEST(GameScreen, ThePlaqueRidesOnTheChestWithSlotZerosScore)
+{
+    GameRun run;
+    run.gs->test_mode = true;
+    run.gs->replay_file = "03Lantern_demo";
+    run.gs->max_user = 3;
+    run.enter_playing();
+    auto* plaque = run.screen->find_as<ChestScore>("ChestScore");
+    ASSERT_NE(plaque, nullptr);
+    run.h.step(30);
+    EXPECT_TRUE(plaque->is_visible());
+    const Vec2 chest = run.screen->_chest_pos();
+    EXPECT_EQ(plaque->target(), (Vec2 { chest.x, chest.y + 36 }));
+    EXPECT_LT(std::abs(plaque->position().x - plaque->target().x), 60.0f) << "it has come in from the corner";
+
+    const int64_t before = run.state().scores[0];
+    run.screen->_add_score(0, 3);
+    run.screen->_add_score(1, before + 5);
+    run.screen->_add_score(2, 1);
+    EXPECT_EQ(run.screen->find_as<Label>("Score")->text(), "分數 " + std::to_string(before + 5));
+    EXPECT_EQ(plaque->score_label()->text(), std::to_string(before + 3));
+}
+
 TEST(GameScreen, ThePauseHoldsTheClockAndTheStreams)
 {
     TwoTargets run;
@@ -566,6 +593,42 @@ TEST(GameScreen, OnlyTheGamesOwnCompletionsScore)
     EXPECT_EQ(run.state().scores, (std::vector<int64_t> { 1, 2 }));
 }
 
+TEST(GameScreen, AnExerciseGamesCoachHintLiesAboveTheOverlayAndHearsProgressEvents)
+{
+    JudgedGame run("ArmCurl");
+    auto* coach = run.screen->find_as<CoachHint>("CoachHint");
+    ASSERT_NE(coach, nullptr);
+    EXPECT_EQ(coach->action_name, "arm_curl_v3");
+    const auto names = child_names(*run.screen);
+    const auto overlay = std::find(names.begin(), names.end(), "Overlay");
+    ASSERT_NE(overlay, names.end());
+    ASSERT_NE(overlay + 1, names.end());
+    EXPECT_EQ(*(overlay + 1), "CoachHint");
+    // Pointer play feeds no points; the hint is given a body here.
+    coach->note_points(std::vector<Vec2>(25, Vec2 { 900, 500 }), FRAME);
+    for (double progress : { 0.72, 0.7, 0.74 }) {
+        ActionEvent e;
+        e.name = "arm_curl_v3";
+        e.stage = HInput::STAGE_PROGRESS;
+        e.progress = progress;
+        e.value = 11;
+        run.input->action.emit(e);
+    }
+    EXPECT_TRUE(coach->showing) << "progress events reach the hint though they score nothing";
+    EXPECT_EQ(run.state().scores, (std::vector<int64_t> { 0, 0 }));
+    run.event(0, "arm_curl_v3");
+    EXPECT_FALSE(coach->showing) << "the completion reached it too";
+}
+
+TEST(GameScreen, OnlyCoachableJudgesGetACoachHint)
+{
+    for (const char* action : { "Wheel", "Touch" }) {
+        SCOPED_TRACE(action);
+        JudgedGame run(action);
+        EXPECT_EQ(run.screen->find("CoachHint"), nullptr);
+    }
+}
+
 // --- Results --------------------------------------------------------------
 
 TEST(GameScreen, TheEndPublishesPerSlotScoresAndWritesTheRecord)
@@ -613,6 +676,26 @@ TEST(GameScreen, ARecordingWritesNoSensedFramesIntoTheEcho)
     const auto record = JsonFile::read(run.dir / "r.json");
     ASSERT_TRUE(record.is_object());
     EXPECT_NEAR(record["durationSec"].get<double>(), 6.0, 0.05);
+}
+
+TEST(GameScreen, ARecordingGameTakesNoFacesAndLeavesEarlierOnesOnDisk)
+{
+    GameRun run;
+    const fs::path base = run.dir / "db";
+    test::EnvGuard data("TLW_DATA", base.string());
+    const fs::path profile = base / "_DataBase" / "UserProfile";
+    fs::create_directories(profile);
+    ASSERT_TRUE(Files::write_text(profile / "0.png", "earlier").ok());
+    run.gs->test_mode = true;
+    run.gs->replay_file = "03Lantern_demo";
+    run.gs->result_activity_ids = { "old" };
+    run.enter_playing();
+    EXPECT_FALSE(run.state().faces.has_archive()) << "only the live sensor source takes faces";
+    run.play_to_end();
+    ASSERT_TRUE(run.state().finished);
+    EXPECT_EQ(run.state().faces.face_frame(), -1) << "no sample was taken";
+    EXPECT_EQ(run.gs->result_activity_ids, std::vector<std::string>(6));
+    EXPECT_TRUE(fs::exists(profile / "0.png"));
 }
 
 // --- Whole games ----------------------------------------------------------
