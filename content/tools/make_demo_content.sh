@@ -26,9 +26,10 @@ rm -rf "$here/camera_replays/one_person" "$here/camera_replays/two_people" "$her
     --seconds 4 --color --jpeg 75 "$here/replays/demo_exercise.csv"
 
 # The UI art pack of the demo (dialog frame, name plate, tutorial clips, the
-# Home coin) and the game icons.
+# Home coin, the game room's pictures), the game icons and the room's
+# category icons in the flat UI folder.
 rm -rf "$here/extracted_ui"
-"$build/bin/make_ui_art" "$here/replays" "$here/extracted_ui" "$here/ProgramIcon"
+"$build/bin/make_ui_art" "$here/replays" "$here/extracted_ui" "$here/ProgramIcon" "$here/ui"
 # The hit effects' sound cues.
 "$build/bin/make_sounds" "$here/extracted_ui/Sound"
 # The flat UI pictures of the widgets built in code.

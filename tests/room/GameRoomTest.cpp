@@ -2,6 +2,8 @@
 
 #include "room/GamesManifest.h"
 #include "room/RoomCard.h"
+#include "room/RoomCategories.h"
+#include "room/RoomChrome.h"
 #include "room/RoomScrollBar.h"
 #include "room/SettingsPanel.h"
 #include "runtime/ImageRect.h"
@@ -9,11 +11,14 @@
 #include "runtime/Log.h"
 #include "runtime/NinePatch.h"
 #include "runtime/ScrollContainer.h"
+#include "shell/SwitchButton.h"
+#include "shell/UiSkin.h"
 #include "tests/room/RoomFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tlw::test {
 
@@ -456,6 +461,60 @@ TEST(GameRoom, AutoSettingsOpensThePanelOfTheGameOrOfTheFirstCard)
         ASSERT_TRUE(f.h.step_until([&] { return f.h.app().is_quitting(); }, 120));
         EXPECT_TRUE(Files::is_file(f.paths->SHOTS + "/settings_intensity.png"));
     }
+}
+
+// The demo content holds every picture the room and its panels draw: the
+// switch's box and check mark, the Back coin, the body figure, the scroll
+// bar's nine-patches (fitting the 38-pixel slot), the background and the
+// five category icons; and a switch that is on shows its mark.
+TEST(GameRoom, TheDemoContentHoldsEveryPictureTheRoomAndItsPanelsDraw)
+{
+    const char* source = std::getenv("TLW_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    AppHarness h;
+    TempDir dir;
+    PathsSetup setup;
+    setup.tlw_data = std::string(source) + "/content";
+    setup.private_data = dir / "private";
+    h.app().add_service<Paths>(setup);
+    h.app().add_service<Assets>(h.app());
+    struct Art {
+        const char* category;
+        const char* name;
+        bool nine_patch;
+    };
+    for (const Art& art : { Art { "Button", "SwitchBG", true }, Art { "Button", "SwitchON", false },
+             Art { "Button", "Back_orange", false }, Art { "Button", "human", false },
+             Art { "GameRoom", "ScrollingBarVertBG", true }, Art { "GameRoom", "ScrollingBarVertFill", true },
+             Art { "BackGroundImage", "GameRoomBG", false } }) {
+        EXPECT_NE(UiSkin::tex(h.app(), art.category, art.name), nullptr) << art.name;
+        if (art.nine_patch) {
+            EXPECT_TRUE(UiSkin::entry(h.app(), art.category, art.name).contains("border")) << art.name;
+        }
+    }
+    for (const char* name : { "ScrollingBarVertBG", "ScrollingBarVertFill" }) {
+        auto art = RoomScrollBar::load_art(h.app(), name);
+        ASSERT_TRUE(art) << name;
+        EXPECT_EQ(art->size.x, RoomScrollBar::WIDTH) << name;
+        EXPECT_GT(art->margins.top, 0) << name;
+        // The grabber never gets shorter than the bar is wide: its ends fit in that.
+        EXPECT_LT(art->margins.top + art->margins.bottom, RoomScrollBar::WIDTH) << name;
+    }
+    for (const RoomCategory& category : RoomCategories::all())
+        EXPECT_NE(RoomChrome::flat_art(h.app(), "cat/" + std::string(category.icon)), nullptr) << category.icon;
+
+    auto& on = static_cast<SwitchButton&>(h.screen().add_child(UiSkin::switch_button(h.app(), true, 50)));
+    on.set_position({ 100, 100 });
+    auto& off = static_cast<SwitchButton&>(h.screen().add_child(UiSkin::switch_button(h.app(), false, 50)));
+    off.set_position({ 200, 100 });
+    h.step(1);
+    FrameCapture frame = h.capture();
+    // A point on the tick's long stroke, and the same point of the other box.
+    const Color mark = frame.pixel(130, 121), box = frame.pixel(230, 121);
+    EXPECT_GT(int(mark.g), int(mark.r) + 60) << "green where the mark lies";
+    EXPECT_GT(int(mark.g), int(mark.b) + 60);
+    EXPECT_GT(int(box.r), 200) << "the bare cream box";
+    EXPECT_GT(int(box.b), 180);
 }
 
 } // namespace tlw::test

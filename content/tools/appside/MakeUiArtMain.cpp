@@ -7,17 +7,20 @@
 // nine-patch and the speech band's body; the Home coin of the toolbar and the
 // result screen; and, given an icon folder, a game icon for every demo
 // recording (<id>_demo.csv gives ProgramIcon/<id>.png: the recording's pose
-// farthest from its first one, on a plate).
+// farthest from its first one, on a plate); the game room's and the settings
+// panel's pictures (RoomArt), and given the flat UI folder, the room's
+// category icons there.
 // With --tutorial-pack it draws instead the data-collection wizard's
 // demonstrations: small classic clips of the same figure, one per
 // demonstration, each from POSES_FOLDER/<name>.csv (written by the pose
 // builder), listed in OUT_FOLDER/tutorial/manifest.json.
 // Nothing is copied from elsewhere; every picture is drawn here.
-// Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER]
-//        (content/replays, content/extracted_ui, content/ProgramIcon)
+// Usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER [FLAT_UI_FOLDER]]
+//        (content/replays, content/extracted_ui, content/ProgramIcon, content/ui)
 //        make_ui_art --tutorial-pack POSES_FOLDER OUT_FOLDER
 
 #include "content/tools/appside/EffectArt.h"
+#include "content/tools/appside/RoomArt.h"
 #include "platform/CsvReader.h"
 #include "platform/Files.h"
 #include "runtime/Image.h"
@@ -343,9 +346,9 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--tutorial-pack")
         return tutorial_pack(argv[2], argv[3]);
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr,
-            "usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER] | --tutorial-pack POSES_FOLDER OUT_FOLDER\n");
+    if (argc < 3 || argc > 5) {
+        std::fprintf(stderr, "usage: make_ui_art REPLAYS_FOLDER OUT_FOLDER [ICON_FOLDER [FLAT_UI_FOLDER]]"
+                             " | --tutorial-pack POSES_FOLDER OUT_FOLDER\n");
         return 2;
     }
     std::filesystem::path replays = argv[1], out = argv[2];
@@ -373,6 +376,9 @@ int main(int argc, char** argv)
         return 1;
     // The hit effects' pictures (Textures/), with their sizes in the manifest.
     if (!EffectArt::draw(out, manifest["files"]))
+        return 1;
+    // The game room's and the settings panel's pictures.
+    if (!RoomArt::draw(out, manifest["files"]))
         return 1;
     if (!save_json(manifest, out / "manifest.json") || !save_json(names, out / "name_index.json"))
         return 1;
@@ -416,10 +422,12 @@ int main(int argc, char** argv)
         || !save(countdown_step(240, 340, one), out / "UICountDown/Quindrel_1.png")
         || !save(countdown_step(520, 340, go), out / "UICountDown/Quindrel_GO.png"))
         return 1;
-    if (argc == 4 && !draw_game_icons(replays, argv[3])) {
+    if (argc >= 4 && !draw_game_icons(replays, argv[3])) {
         std::fprintf(stderr, "make_ui_art: cannot draw the game icons into %s\n", argv[3]);
         return 1;
     }
+    if (argc == 5 && !RoomArt::draw_category_icons(argv[4]))
+        return 1;
     std::printf("make_ui_art: UI art in %s\n", argv[2]);
     return 0;
 }
