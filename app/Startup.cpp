@@ -12,6 +12,7 @@
 #include "prescription/OpsBeacon.h"
 #include "shell/PackSync.h"
 #include "prescription/PrescriptionStore.h"
+#include "room/IntensityStore.h"
 #include "sensing/ActionTuning.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
@@ -61,6 +62,8 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
     add_shell_services(app, args, facts.paths);
     GS& gs = *app.service<GS>();
     add_sensing_services(app, gs);
+    // The settings panel's memory of each topic's intensity multipliers.
+    app.add_service<IntensityStore>(facts.private_data / IntensityStore::FILE_NAME);
 
     // The content-pack sync asks the operations beacon for its addresses.
     PackSyncSetup sync_setup;

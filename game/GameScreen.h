@@ -125,6 +125,8 @@ public:
     double _played_sec() const;
     void _write_game_result();
     void _write_echo();
+    // The compensation report of the game's judge into GS (empty without a judge or statistics).
+    void _build_comp_report();
     void _complete_confetti();
     void _complete_medal();
     void _on_transition_failed(const std::string& path);

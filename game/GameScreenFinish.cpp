@@ -3,6 +3,7 @@
 // screenshot of shot=.
 #include "game/GameScreen.h"
 
+#include "game/CompReport.h"
 #include "game/GameHandoff.h"
 #include "game/GamePlayRules.h"
 #include "runtime/App.h"
@@ -89,7 +90,7 @@ void GameScreen::_finish()
     g.result_activity_ids.assign(6, "");
     _write_game_result();
     g.coach_assists = 0;
-    g.comp_report = "";
+    _build_comp_report();
 
     auto* handoff = app()->service<GameHandoff>();
     const double planned = _effective_duration();
@@ -119,6 +120,19 @@ void GameScreen::_finish()
     Log::info("[TLW] finish '%s' mode=%s scores=%s stars=%s full=%.1f", g.game_id.c_str(), s.mode.c_str(),
         list_text(g.result_scores).c_str(), list_text(g.result_stars).c_str(), _full_score());
     start(finish_show());
+}
+
+void GameScreen::_build_comp_report()
+{
+    GS& g = gs();
+    g.comp_report = "";
+    const std::string& judge = m_state.zyib_name;
+    auto* host = app()->service<SensorHost>();
+    if (judge.empty() || host == nullptr)
+        return;
+    g.comp_report = CompReport::to_json(CompReport::summarize(host->rep_stats(judge)));
+    if (!g.comp_report.empty())
+        Log::info("[TLW] 代償：%s", CompReport::line(CompReport::from_json(g.comp_report)).c_str());
 }
 
 nlohmann::json GameScreen::free_play_activity(GameHandoff& handoff, double planned_seconds) const

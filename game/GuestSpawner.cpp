@@ -1,5 +1,6 @@
 #include "game/GuestSpawner.h"
 
+#include "game/PlacementGrid.h"
 #include "runtime/Texture.h"
 #include "runtime/Tween.h"
 
@@ -153,17 +154,17 @@ void GuestSpawner::build_grid()
         return;
     const ProgramPoint p0 = m_positions[0];
     const ProgramPoint p1 = m_positions.size() >= 2 ? m_positions[1] : p0;
-    const ProgramPoint s = m_scales[0];
+    const PlacementGrid grid = PlacementGrid::measure(p0, p1, m_scales[0], m_overlap);
+    if (!grid.has_cells())
+        return;
     const double ox = m_outline.x;
     const double oy = m_outline.y;
-    const double cw = s.x / 100.0 * ox * (100.0 - m_overlap) / 100.0;
-    const double ch = s.y / 100.0 * oy * (100.0 - m_overlap) / 100.0;
-    if (!(cw > 0.0) || !(ch > 0.0))
-        return;
+    const double cw = grid.cell.x / 100.0 * ox;
+    const double ch = grid.cell.y / 100.0 * oy;
     // Bounded so that a tiny cell cannot ask for millions of points.
     constexpr double MAX_SIDE = 4096.0;
-    const double columns = std::clamp(std::ceil(std::fabs(p1.x - p0.x) / 100.0 * ox / cw), 1.0, MAX_SIDE);
-    const double rows = std::clamp(std::ceil(std::fabs(p1.y - p0.y) / 100.0 * oy / ch), 1.0, MAX_SIDE);
+    const double columns = std::min(grid.columns, MAX_SIDE);
+    const double rows = std::min(grid.rows, MAX_SIDE);
     const double origin_x = -ox / 2.0 + p0.x / 100.0 * ox;
     const double origin_y = -oy / 2.0 + p0.y / 100.0 * oy;
     for (int j = 0; j < static_cast<int>(rows); ++j) {

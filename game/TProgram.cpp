@@ -92,14 +92,6 @@ TProgram::Value TProgram::guest_defaults()
     return SectionDefaults::guest();
 }
 
-TProgram::Value TProgram::apply_intensity(Value program, double freq, double number, double scale)
-{
-    (void)freq;
-    (void)number;
-    (void)scale;
-    return program;
-}
-
 std::string TProgram::lang(const Value& d, std::string_view code)
 {
     if (!d.is_object())

@@ -173,6 +173,17 @@ bool ActionTuning::write_store()
     return true;
 }
 
+std::string ActionTuning::action_key_of(std::string_view judge)
+{
+    if (judge.empty())
+        return "";
+    for (const auto& [key, name] : judge_table()) {
+        if (name == judge)
+            return key;
+    }
+    return "";
+}
+
 std::string ActionTuning::zyib_of_action(std::string_view action)
 {
     std::string key;

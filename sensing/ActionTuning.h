@@ -51,6 +51,9 @@ public:
     static std::string zyib_of_action(std::string_view action);
     // The judge name of a taxonomy action (a code, a numeric text or a name).
     static std::string zyib_of_act(const nlohmann::json& act);
+    // The action key that the judge table maps to `judge` ("flying" for
+    // "flying_v3"); "" when none does.
+    static std::string action_key_of(std::string_view judge);
     static bool is_wheel(std::string_view judge);
     static bool tunable(std::string_view judge);
     static bool coachable(std::string_view judge);

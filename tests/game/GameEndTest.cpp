@@ -12,8 +12,12 @@
 #include "shell/Paths.h"
 #include "shell/RoundedPanel.h"
 #include "shell/ScreenRegistry.h"
+#include "common/HInput.h"
+#include "common/Sensor.h"
+#include "sensing/SensorHost.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeGameHandoff.h"
+#include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +184,74 @@ TEST(GameScreen, AFreePlayActivityFollowsThePatientTheGameAndTheTuning)
         EXPECT_EQ(fields.manager_key, "m1");
         EXPECT_EQ(fields.start_time, run.gs->start_time_iso);
         EXPECT_EQ(run.handoff->activities[0]["note"], c.note);
+        EXPECT_FALSE(run.handoff->activities[0].contains("compensation"));
+    }
+}
+
+// A sensing host over a stand-in core whose repetition statistics the test sets.
+struct HostedCore {
+    test::FakeLibrary library;
+    test::FakeCoreLog core;
+
+    void add_to(EndRun& run)
+    {
+        library.add("ZytSensorCore", [this] { return new test::FakeCore(core); });
+        App& app = run.h.app();
+        auto& sensor = app.add_service<Sensor>(&app, SensorReaders {});
+        auto& input = app.add_service<HInput>(zysb::ObjectPtr<zysb::ZyibReader>(nullptr, {}));
+        SensorHostSetup setup;
+        setup.factory = library.factory();
+        setup.private_data = run.dir / "private";
+        setup.resources = run.dir / "resources";
+        app.add_service<SensorHost>(sensor, input, *run.gs, std::move(setup));
+        // With no outside writer the host starts its own core after its wait.
+        run.h.advance(SensorHost::kExternalWaitSec + 0.5);
+    }
+};
+
+TEST(GameScreen, AnExerciseGameLeavesItsCompensationReportInGsAndInTheActivity)
+{
+    LogCapture log;
+    EndRun run;
+    HostedCore hosted;
+    hosted.core.rep_stats = nlohmann::json::parse(R"({"reps":12,"comp_reps":4,"comp_sum":72.4,"comp_max":31.0,
+        "comp_key":"shoulder_comp","comp_line":50.0,"trunk_reps":2,"trunk_max":24.3,"yaw_reps":1,"yaw_max":33.0,
+        "void_posture":1,"void_window":3})");
+    hosted.add_to(run);
+    run.write_program("G", R"({"User": {"Action": "ArmCurl"}, "Guest": {"Number": 0}})");
+    run.gs->cloud_user_key = "u1";
+    run.enter_playing();
+    EXPECT_EQ(hosted.core.rep_resets, (std::vector<std::string> { "arm_curl_v3" }));
+    run.end_play({ 5 });
+    ASSERT_FALSE(run.gs->comp_report.empty());
+    EXPECT_EQ(nlohmann::json::parse(run.gs->comp_report)["kind"], "shoulder");
+    EXPECT_TRUE(log.contains("[TLW] 代償：12 下：抬肩 4（平均超過 18°）、軀幹傾斜 2、側身 1｜姿勢作廢 1"));
+    ASSERT_EQ(run.handoff->activities.size(), 1u);
+    EXPECT_EQ(run.handoff->activities[0]["compensation"], run.gs->comp_report);
+}
+
+TEST(GameScreen, NoStatisticsLeaveNoCompensationReport)
+{
+    struct Case {
+        const char* action;
+        const char* stats;
+    };
+    // A touch game has no judge; an exercise game whose core has no statistics reports nothing.
+    for (const Case c : { Case { "Touch", R"({"reps":3})" }, Case { "ArmCurl", "{}" } }) {
+        SCOPED_TRACE(c.action);
+        LogCapture log;
+        EndRun run;
+        HostedCore hosted;
+        hosted.core.rep_stats = nlohmann::json::parse(c.stats);
+        hosted.add_to(run);
+        run.write_program("G", std::string(R"({"User": {"Action": ")") + c.action + R"("}, "Guest": {"Number": 0}})");
+        run.gs->cloud_user_key = "u1";
+        run.gs->comp_report = "stale";
+        run.enter_playing();
+        run.end_play({ 1 });
+        EXPECT_EQ(run.gs->comp_report, "");
+        EXPECT_FALSE(log.contains("[TLW] 代償："));
+        ASSERT_EQ(run.handoff->activities.size(), 1u);
         EXPECT_FALSE(run.handoff->activities[0].contains("compensation"));
     }
 }

@@ -181,7 +181,8 @@ TEST_F(TProgramTest, TheSessionRecordPassesThroughTheIntensityStep)
     gs.intensity_freq = 2.0;
     const Value scaled = TProgram::load_game(*m_paths, &gs, "gs");
     EXPECT_EQ(scaled["Guest"]["Number"], 3);
-    EXPECT_EQ(scaled["Guest"]["RegenerateInterval"], 4);
+    EXPECT_EQ(scaled["Guest"]["RegenerateInterval"], 2.0) << "a touch game's batches come twice as often";
+    EXPECT_EQ(TProgram::load_game(*m_paths, nullptr, "gs")["Guest"]["RegenerateInterval"], 4) << "no GS, no scaling";
 }
 
 TEST_F(TProgramTest, LangPicksTheCodeThenEnglishThenChinese)

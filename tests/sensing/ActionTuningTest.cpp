@@ -68,6 +68,11 @@ TEST_F(ActionTuningTest, JudgeTableAndClasses)
     EXPECT_EQ(ActionTuning::zyib_of_act(0), "");
     EXPECT_EQ(ActionTuning::zyib_of_act(12), "");
     EXPECT_EQ(ActionTuning::zyib_of_act(13), ""); // grab
+    EXPECT_EQ(ActionTuning::action_key_of("flying_v3"), "flying");
+    EXPECT_EQ(ActionTuning::action_key_of("squat_up"), "squatup");
+    EXPECT_EQ(ActionTuning::action_key_of("wheel_v2"), "wheel");
+    EXPECT_EQ(ActionTuning::action_key_of(""), "");
+    EXPECT_EQ(ActionTuning::action_key_of("dance_v3"), "");
     EXPECT_TRUE(ActionTuning::tunable("flying_v3"));
     EXPECT_FALSE(ActionTuning::tunable("stepping"));
     EXPECT_FALSE(ActionTuning::tunable("wheel_v2"));

@@ -272,6 +272,8 @@ struct FakeCoreLog {
     bool replay_finished = false;
     bool pose_masks = false;
     int height = 0;
+    zysb::Record rep_stats = zysb::Record::object(); // what rep_stats answers for every judge
+    std::vector<std::string> rep_resets;
 };
 
 class FakeCore : public zysb::ZytSensorCore {
@@ -328,6 +330,8 @@ public:
     void set_pose_masks(bool on) override { m_log.pose_masks = on; }
     void set_matte_mode(int mode) override { m_log.matte_mode = mode; }
     bool replay_finished() const override { return m_log.replay_finished; }
+    zysb::Record rep_stats(const std::string&) const override { return m_log.rep_stats; }
+    void reset_rep_stats(const std::string& judge) override { m_log.rep_resets.push_back(judge); }
 
 private:
     FakeCoreLog& m_log;
