@@ -2,6 +2,7 @@
 
 #include "lab/LabSettings.h"
 #include "lab/MotionRecording.h"
+#include "lab/ReplayFigure3D.h"
 #include "lab/ReplayLabTables.h"
 #include "lab/ReplayLabViews.h"
 #include "lab/ReplaySkeleton2D.h"
@@ -13,6 +14,7 @@
 #include "runtime/Label.h"
 #include "runtime/Log.h"
 #include "runtime/OptionMenu.h"
+#include "runtime/RichTextLabel.h"
 #include "runtime/Tooltip.h"
 #include "shell/GS.h"
 
@@ -39,6 +41,10 @@ constexpr Rect PANEL_TIMELINE { 20, 590, 1880, 150 };
 constexpr Rect PANEL_PROBES { 20, 806, 1080, 258 };
 constexpr Rect PANEL_THRESHOLDS { 1116, 806, 784, 258 };
 constexpr Rect TIMELINE { 30, 600, 1860, 130 };
+constexpr Rect VIEW_3D { 760, 104, 592, 466 };
+constexpr Rect XYZ { 1384, 106, 504, 458 };
+constexpr Color DIM { 110, 116, 128, 255 };
+constexpr Color RED { 235, 80, 70, 255 };
 constexpr Vec2 TRANSPORT { 20, 748 };
 constexpr float TRANSPORT_GAP = 10;
 constexpr float TRANSPORT_BREAK = 40;
@@ -183,10 +189,39 @@ void ReplayLabScreen::seek(int index)
 
 void ReplayLabScreen::refresh_frame()
 {
-    if (m_session.frames().empty())
+    const auto& frames = m_session.frames();
+    if (frames.empty())
         return;
     ++m_refreshes;
+    const WorldJoints& joints = frames[std::size_t(std::clamp(m_idx, 0, int(frames.size()) - 1))].j;
+    m_skel3d->place(joints);
+    refresh_xyz(joints);
 }
+
+void ReplayLabScreen::refresh_xyz(const WorldJoints& joints)
+{
+    std::vector<std::vector<RichRun>> rows;
+    rows.push_back({ { "關節", T::GREY }, { "X", T::GREY }, { "Y", T::GREY }, { "Z", T::GREY }, { "Z−髖", T::GREY } });
+    float lowest = 0;
+    float highest = 0;
+    for (int k = 0; k < JOINT_COUNT; ++k) {
+        const Vec3 p = joints[std::size_t(k)];
+        const float dz = p.z - joints[0].z;
+        lowest = k == 0 ? dz : std::min(lowest, dz);
+        highest = k == 0 ? dz : std::max(highest, dz);
+        rows.push_back({ { std::string(T::JOINT_NAME[std::size_t(k)]), TEXT }, { strf("%+.3f", p.x), TEXT },
+            { strf("%+.3f", p.y), TEXT }, { strf("%+.3f", p.z), TEXT },
+            { strf("%+.3f", dz), std::fabs(dz) > 0.02f ? AMBER : DIM } });
+    }
+    const float spread = highest - lowest;
+    m_xyz->set_table(std::move(rows));
+    m_xyz->set_footer({ { "全身 Z 幅度（相對髖）：", TEXT }, { strf("%.3f m", spread), spread > 0.15f ? AMBER : RED },
+        { "  ", TEXT }, { "(真 3D 深度應有數十公分起伏；接近 0 代表這批 Z 沒有實質資訊)", DIM } });
+}
+
+float ReplayLabScreen::cam_yaw() const { return m_skel3d->yaw(); }
+
+float ReplayLabScreen::cam_pitch() const { return m_skel3d->pitch(); }
 
 void ReplayLabScreen::toggle_playback()
 {
@@ -300,6 +335,12 @@ void ReplayLabScreen::build_ui()
     });
     m_skel2d->set_rect(PANEL_2D);
 
+    m_skel3d = &add<ReplayFigure3D>();
+    m_skel3d->set_rect(VIEW_3D);
+    m_xyz = &add<RichTextLabel>("xyz");
+    m_xyz->set_rect(XYZ);
+    m_xyz->set_font_size(14);
+
     m_timeline = &add<ReplayTimeline>(m_session, [this] { return m_idx; });
     m_timeline->set_rect(TIMELINE);
     m_timeline->on_seek = [this](int frame) { seek(frame); };
@@ -334,6 +375,8 @@ void ReplayLabScreen::build_top_bar()
     m_menu->set_theme(menu_theme);
     m_menu->set_colors(OptionColors { { 30, 36, 48, 255 }, { 32, 128, 128, 255 }, { 255, 210, 80, 255 },
         { 255, 255, 255, 60 } });
+    m_menu->set_list_font_size(19);
+    m_menu->set_list_row_gap(7);
     place(*m_menu, 430);
     m_menu->item_selected.connect(lifetime(), [this](int index) { choose_row(index); });
 

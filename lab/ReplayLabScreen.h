@@ -73,8 +73,10 @@ public:
     int group() const { return m_group; }
     int sort() const { return m_sort; }
     bool probe_mode() const { return m_probe_mode; }
-    float cam_yaw() const { return m_cam_yaw; }
-    float cam_pitch() const { return m_cam_pitch; }
+    float cam_yaw() const;
+    float cam_pitch() const;
+    ReplayFigure3D& figure() { return *m_skel3d; }
+    const RichTextLabel& xyz() const { return *m_xyz; }
     const Label& title_label() const { return *m_title; }
     const Label& stat_label() const { return *m_stat; }
     const Label& fingerprint_label() const { return *m_fingerprint; }
@@ -98,6 +100,7 @@ private:
     Button& tbtn(Control& parent, const std::string& text, std::function<void()> callback, float width = 92);
     void rescan_keeping_place();
     void show_labels();
+    void refresh_xyz(const WorldJoints& joints);
     Task<void> auto_shot(std::string path);
 
     ReplayLabSetup m_setup;
@@ -107,8 +110,6 @@ private:
     int m_idx = 0;
     bool m_playing = false;
     double m_play_accum = 0;
-    float m_cam_yaw = 0.35f;
-    float m_cam_pitch = 0.15f;
     bool m_probe_mode = false;
     int m_group = 0;
     int m_sort = 1;
@@ -127,6 +128,8 @@ private:
     Label* m_fingerprint = nullptr;
     ReplayTimeline* m_timeline = nullptr;
     ReplaySkeleton2D* m_skel2d = nullptr;
+    ReplayFigure3D* m_skel3d = nullptr;
+    RichTextLabel* m_xyz = nullptr;
 };
 
 } // namespace tlw

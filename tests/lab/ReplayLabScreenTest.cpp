@@ -6,6 +6,9 @@
 #include "runtime/Label.h"
 #include "runtime/Log.h"
 #include "runtime/OptionMenu.h"
+#include "runtime/RichTextLabel.h"
+#include "runtime/View3D.h"
+#include "lab/ReplayFigure3D.h"
 #include "shell/GS.h"
 #include "tests/lab/FakeReplay.h"
 #include "tests/support/AppHarness.h"
@@ -350,4 +353,62 @@ TEST(ReplayLabScreen, AShotThatCannotBeSavedIsReportedAsFailed)
     EXPECT_EQ(rig.h.app().exit_code(), 0);
     EXPECT_TRUE(log.contains("[ReplayLab] shot failed -> " + path));
     EXPECT_FALSE(log.contains("[ReplayLab] shot -> "));
+}
+
+TEST(ReplayLabScreen, TheFigureIsPlacedEachFrameAndOrbitsByDragging)
+{
+    ReplayRig rig;
+    // Frame 1 puts the right hand tip on the right hand: that bone hides.
+    const auto path = rig.record("rec_20260905T101530_arm_curl_p0.csv", 2);
+    {
+        WorldJoints joints = figure(1);
+        joints[23] = joints[11];
+        std::ofstream(path, std::ios::binary) << MotionRecording::line(1000, figure(0), { 0, 0 }) << "\n"
+                                              << MotionRecording::line(1016, joints, { 0, 0 });
+    }
+    auto& screen = rig.open();
+    ASSERT_EQ(screen.session().frames().size(), 2u);
+    const int hand_tip_bone = 14; // (11, 23)
+    View3D& view = screen.figure().view();
+    EXPECT_TRUE(view.shape_visible(screen.figure().bone_shape(hand_tip_bone)));
+    screen.seek(1);
+    EXPECT_FALSE(view.shape_visible(screen.figure().bone_shape(hand_tip_bone)));
+    EXPECT_TRUE(view.shape_visible(screen.figure().bone_shape(0)));
+    rig.h.step();
+    const FrameCapture shot = rig.h.capture();
+    EXPECT_GT(count_color(shot, { 760, 104, 592, 466 }, ReplayLabTables::JOINT, 60), 30) << "joint spheres drawn";
+
+    EXPECT_FLOAT_EQ(screen.cam_yaw(), 0.35f);
+    EXPECT_FLOAT_EQ(screen.cam_pitch(), 0.15f);
+    rig.h.press({ 1000, 400 });
+    rig.h.inject(InputEvent::mouse(InputType::MOUSE_MOVE, { 1010, 300 }, MouseButton::LEFT));
+    rig.h.step();
+    EXPECT_NEAR(screen.cam_yaw(), 0.35f - 0.08f, 1e-5);
+    EXPECT_NEAR(screen.cam_pitch(), 0.15f + 0.6f, 1e-5) << "dragging up raises the camera";
+    rig.h.inject(InputEvent::mouse(InputType::MOUSE_MOVE, { 1010, -700 }, MouseButton::LEFT));
+    rig.h.step();
+    EXPECT_FLOAT_EQ(screen.cam_pitch(), 1.2f);
+    rig.h.release({ 1010, -700 });
+    rig.h.move_mouse({ 900, 400 });
+    EXPECT_FLOAT_EQ(screen.cam_pitch(), 1.2f) << "no drag after the release";
+}
+
+TEST(ReplayLabScreen, TheRawReadoutListsEveryJointAndTheDepthSpread)
+{
+    ReplayRig rig;
+    rig.record("rec_20260905T101530_arm_curl_p0.csv", 3);
+    auto& screen = rig.open();
+    const auto& table = screen.xyz().table();
+    ASSERT_EQ(table.size(), 26u);
+    EXPECT_EQ(table[0][4].text, "Z−髖");
+    EXPECT_EQ(table[1][0].text, "SpineBase");
+    EXPECT_EQ(table[1][1].text, "+0.000");
+    EXPECT_EQ(table[1][2].text, "+0.900");
+    EXPECT_EQ(table[16][0].text, "FootL");
+    EXPECT_EQ(table[16][4].text, "-0.100");
+    EXPECT_NE(table[16][4].color, table[1][4].color) << "a depth beyond 2 cm stands out";
+    const auto& footer = screen.xyz().footer();
+    ASSERT_GE(footer.size(), 2u);
+    EXPECT_EQ(footer[0].text, "全身 Z 幅度（相對髖）：");
+    EXPECT_EQ(footer[1].text, "0.100 m");
 }
