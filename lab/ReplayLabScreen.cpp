@@ -104,8 +104,7 @@ ReplayLabScreen::ReplayLabScreen(ReplayLabSetup setup)
     build_ui();
     show_labels();
     scan_files();
-    m_file_args = ReplayLabBrowser::argument_values(m_setup.arguments, "file");
-    for (const std::string& text : m_file_args) {
+    for (const std::string& text : ReplayLabBrowser::argument_values(m_setup.arguments, "file")) {
         const int row = ReplayLabBrowser::find_row(m_rows, text);
         if (row >= 0)
             choose_row(row);
@@ -226,8 +225,6 @@ float ReplayLabScreen::cam_pitch() const { return m_skel3d->pitch(); }
 void ReplayLabScreen::toggle_playback()
 {
     m_playing = !m_playing;
-    if (m_play_button)
-        m_play_button->set_text(m_playing ? "❚❚ 暫停" : "▶ 播放");
 }
 
 void ReplayLabScreen::next_group()
@@ -293,8 +290,8 @@ bool ReplayLabScreen::on_unhandled_input(const InputEvent& event)
 void ReplayLabScreen::on_draw(Canvas& canvas)
 {
     canvas.fill_rect({ 0, 0, T::W, T::H }, T::BACKGROUND);
-    for (const PanelBox& box : m_panels) {
-        const auto outline = round_rect(box.rect, PANEL_RADIUS);
+    for (const Rect& box : m_panels) {
+        const auto outline = round_rect(box, PANEL_RADIUS);
         canvas.fill_polygon(outline, T::PANEL);
         canvas.draw_polyline(outline, 1, T::PANEL_BORDER, true);
     }
@@ -302,7 +299,7 @@ void ReplayLabScreen::on_draw(Canvas& canvas)
 
 void ReplayLabScreen::panel(Rect rect, const std::string& title)
 {
-    m_panels.push_back({ rect });
+    m_panels.push_back(rect);
     if (!title.empty())
         text_label(*this, "panel_title", { rect.x + 12, rect.y + 6, rect.w - 24, 22 }, 15, T::GREY).set_text(title);
 }
@@ -430,8 +427,7 @@ void ReplayLabScreen::build_transport()
     };
     place(tbtn(row, "◀◀", [this] { seek(m_idx - 30); }));
     place(tbtn(row, "◀", [this] { seek(m_idx - 1); }));
-    m_play_button = &tbtn(row, "▶ 播放", [this] { toggle_playback(); });
-    place(*m_play_button);
+    place(tbtn(row, "▶ 播放", [this] { toggle_playback(); }));
     place(tbtn(row, "▶", [this] { seek(m_idx + 1); }));
     place(tbtn(row, "▶▶", [this] { seek(m_idx + 30); }), TRANSPORT_BREAK);
     place(tbtn(row, "◆ 我在這裡完成了一次（M）", nullptr, 380));

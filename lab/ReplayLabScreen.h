@@ -89,10 +89,6 @@ protected:
     bool on_unhandled_input(const InputEvent& event) override;
 
 private:
-    struct PanelBox {
-        Rect rect;
-    };
-
     void build_ui();
     void build_top_bar();
     void build_transport();
@@ -106,7 +102,6 @@ private:
     ReplayLabSetup m_setup;
     ReplayLabSession m_session;
     std::vector<RecordingRow> m_rows;
-    std::vector<std::string> m_file_args;
     int m_idx = 0;
     bool m_playing = false;
     double m_play_accum = 0;
@@ -115,12 +110,11 @@ private:
     int m_sort = 1;
     int m_refreshes = 0;
     bool m_started = false;
-    std::vector<PanelBox> m_panels;
+    std::vector<Rect> m_panels; // drawn as dark rounded rectangles
 
     OptionMenu* m_menu = nullptr;
     Button* m_group_button = nullptr;
     Button* m_sort_button = nullptr;
-    Button* m_play_button = nullptr;
     Button* m_lane_toggle = nullptr;
     Label* m_new_label = nullptr;
     Label* m_title = nullptr;

@@ -412,3 +412,23 @@ TEST(ReplayLabScreen, TheRawReadoutListsEveryJointAndTheDepthSpread)
     EXPECT_EQ(footer[0].text, "全身 Z 幅度（相對髖）：");
     EXPECT_EQ(footer[1].text, "0.100 m");
 }
+
+TEST(ReplayLabScreen, TheTransportButtonsSeekAndPlay)
+{
+    ReplayRig rig;
+    rig.record("rec_20260905T101530_arm_curl_p0.csv", 100);
+    auto& screen = rig.open();
+    // Buttons 92 wide, 10 apart, from (20, 748), 40 high.
+    auto centre = [](int i) { return Vec2 { 20 + i * 102.0f + 46, 750 + 20 }; };
+    rig.h.click(centre(4));
+    EXPECT_EQ(screen.current_frame(), 30);
+    rig.h.click(centre(3));
+    EXPECT_EQ(screen.current_frame(), 31);
+    rig.h.click(centre(1));
+    rig.h.click(centre(1));
+    EXPECT_EQ(screen.current_frame(), 29);
+    rig.h.click(centre(0));
+    EXPECT_EQ(screen.current_frame(), 0) << "clamped to the first frame";
+    rig.h.click(centre(2));
+    EXPECT_TRUE(screen.playing());
+}
