@@ -432,3 +432,23 @@ TEST(ReplayLabScreen, TheTransportButtonsSeekAndPlay)
     rig.h.click(centre(2));
     EXPECT_TRUE(screen.playing());
 }
+
+TEST(ReplayLabScreen, TheFolderListRunsFromTheArgumentsToTheMotionRecordings)
+{
+    ReplayRig rig;
+    const fs::path uploads = rig.dir / "tools" / "ops_data" / "lab_uploads";
+    fs::create_directories(uploads / "anna" / "2026-09-05");
+    fs::create_directories(uploads / "smoketest" / "2026-09-05");
+    fs::create_directories(rig.dir / "private");
+    const fs::path cfg = rig.dir / "private" / "lab.cfg";
+    std::ofstream(cfg) << "[lab]\nrec_dirs=\"/data/a;/data/b\"\n";
+    fs::permissions(cfg, fs::perms::owner_read | fs::perms::owner_write);
+    const auto uploaded = rig.record("rec_20260905T101530_squat_p0.csv", 3, uploads / "anna" / "2026-09-05");
+    auto& screen = rig.open({ "rec=/x" });
+    EXPECT_EQ(screen.rec_dirs(),
+        (std::vector<std::string> { rig.rec().string(), "/x", (uploads / "anna" / "2026-09-05").string(), "/data/a",
+            "/data/b", (rig.dir / "private" / "motion_rec").string() }));
+    ASSERT_EQ(screen.rows().size(), 1u);
+    EXPECT_EQ(screen.rows()[0].path, uploaded.string());
+    EXPECT_NE(screen.rows()[0].label.find(" ｜ anna"), std::string::npos) << "the collector is the tag";
+}
