@@ -4,9 +4,11 @@
 #include "game/GameScreen.h"
 #include "lab/ActionLabScreen.h"
 #include "lab/BenchMulti.h"
+#include "lab/ReplayLabScreen.h"
 #include "platform/AppFolders.h"
 #include "platform/BuildFeatures.h"
 #include "platform/DeviceInfo.h"
+#include "platform/ProgramArguments.h"
 #include "room/GameRoom.h"
 #include "sensing/LiveTestScreen.h"
 #include "game/ResultScreen.h"
@@ -19,7 +21,7 @@
 
 namespace tlw {
 
-void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
+void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start, std::optional<zysb::ZysbFactory> factory)
 {
     screens.add(StartScreen::KEY,
         [start = std::move(start)](const LoadedImages&) { return std::make_unique<StartScreen>(start); });
@@ -42,6 +44,20 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start)
                 setup.android = DeviceInfo::os_name() == "Android";
                 setup.laboratory_build = BuildFeatures::has(BuildFeatures::LABORATORY);
                 return std::make_unique<ActionLabScreen>(std::move(setup));
+            });
+            continue;
+        }
+        if (key == ReplayLabScreen::KEY) {
+            screens.add(key, [factory](const LoadedImages&) {
+                ReplayLabSetup setup;
+                // One instance for the screen's life, none without the class.
+                if (factory)
+                    if (auto replay = factory->make<zysb::ZytReplay>("ZytReplay"))
+                        setup.replay = std::shared_ptr<zysb::ZytReplay>(std::move(replay));
+                setup.arguments = ProgramArguments::own();
+                setup.private_data = AppFolders::private_data();
+                setup.resources = AppFolders::resources();
+                return std::make_unique<ReplayLabScreen>(std::move(setup));
             });
             continue;
         }

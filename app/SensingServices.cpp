@@ -16,7 +16,7 @@
 
 namespace tlw {
 
-void add_sensing_services(App& app, GS& gs)
+std::optional<zysb::ZysbFactory> add_sensing_services(App& app, GS& gs)
 {
     const auto folder = AppFolders::executable_folder();
     std::string why;
@@ -47,6 +47,7 @@ void add_sensing_services(App& app, GS& gs)
     auto& beacon = app.add_service<OpsBeacon>(OpsBeaconSetup::from_system());
     beacon.start(app);
     app.add_service_as<GameHandoff, PrescriptionHandoff>(beacon);
+    return factory;
 }
 
 } // namespace tlw

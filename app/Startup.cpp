@@ -62,7 +62,7 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
 {
     add_shell_services(app, args, facts.paths);
     GS& gs = *app.service<GS>();
-    add_sensing_services(app, gs);
+    const auto factory = add_sensing_services(app, gs);
     // The catalogue's taxonomy reads the packaged table and the site override
     // beside the games manifest of Paths.
     const Paths& paths = *app.service<Paths>();
@@ -89,7 +89,7 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
     start.android = facts.android;
     start.sync_packs = [&sync](DownloadScreen& screen) { return sync.sync_packs(screen); };
     auto& screens = app.add_service<ScreenRegistry>(app);
-    register_screens(screens, gs, std::move(start));
+    register_screens(screens, gs, std::move(start), factory);
     screens.open(StartScreen::KEY);
 }
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tlw {
 
@@ -51,21 +52,31 @@ Rect OptionMenu::global_rect() const
     return { std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y) };
 }
 
+float OptionMenu::list_row_height() const
+{
+    if (m_list_font_size <= 0 && m_list_row_gap <= 0)
+        return global_rect().h;
+    const int font = m_list_font_size > 0 ? m_list_font_size : resolved_theme().font_size;
+    // A line of text is about 1.4 times its size high.
+    return std::ceil(float(font) * 1.4f) + m_list_row_gap;
+}
+
 void OptionMenu::open()
 {
     if (is_open() || !app() || m_items.empty())
         return;
     Rect menu = global_rect();
-    float list_h = menu.h * float(m_items.size());
+    float list_h = list_row_height() * float(m_items.size());
     float y = menu.y + menu.h;
     if (y + list_h > App::DESIGN_HEIGHT && menu.y - list_h >= 0)
         y = menu.y - list_h;
     y = std::clamp(y, 0.f, std::max(0.f, App::DESIGN_HEIGHT - list_h));
     auto& popup = app()->layer(OptionPopup::LAYER).add<OptionPopup>(m_items, m_selected, Rect { menu.x, y, menu.w, list_h }, m_colors);
-    if (const Theme* own = theme())
-        popup.set_theme(*own);
-    else
-        popup.set_theme(Theme { resolved_theme().font, resolved_theme().font_size, resolved_theme().text_color });
+    Theme list_theme = theme() ? *theme()
+                               : Theme { resolved_theme().font, resolved_theme().font_size, resolved_theme().text_color };
+    if (m_list_font_size > 0)
+        list_theme.font_size = m_list_font_size;
+    popup.set_theme(list_theme);
     Weak<OptionMenu> self = weak_as<OptionMenu>();
     popup.on_chosen = [self](int index) {
         if (OptionMenu* menu = self.get()) {

@@ -38,6 +38,12 @@ public:
     bool is_open() const { return bool(m_popup); }
     OptionPopup* popup() const { return m_popup.get(); }
     void set_colors(const OptionColors& colors) { m_colors = colors; }
+    // The open list's text size and the gap between its rows; unset (0), the
+    // list uses the menu's own text size and rows as high as the menu.
+    void set_list_font_size(int pixels) { m_list_font_size = pixels; }
+    void set_list_row_gap(float pixels) { m_list_row_gap = pixels; }
+    // The height of one row of the open list.
+    float list_row_height() const;
 
     Signal<int> item_selected;
 
@@ -53,6 +59,8 @@ private:
     std::vector<std::string> m_items;
     int m_selected = -1;
     OptionColors m_colors;
+    int m_list_font_size = 0;
+    float m_list_row_gap = 0;
     Weak<OptionPopup> m_popup;
     TextBlock m_block;
 };

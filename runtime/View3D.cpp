@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tlw {
 
@@ -64,6 +65,52 @@ size_t View3D::add_line(Vec3 from, Vec3 to, float width, Color color)
 
 void View3D::clear() { m_shapes.clear(); }
 
+void View3D::set_shape_transform(size_t index, Vec3 position, Vec3 axis, float angle, float length_scale)
+{
+    if (index >= m_shapes.size())
+        return;
+    Shape& shape = m_shapes[index];
+    shape.placed = true;
+    shape.position = position;
+    const float length = axis.length();
+    shape.axis = length > 0 ? axis * (1 / length) : Vec3 { 0, 1, 0 };
+    shape.angle = angle;
+    shape.length_scale = length_scale;
+}
+
+void View3D::set_shape_visible(size_t index, bool visible)
+{
+    if (index < m_shapes.size())
+        m_shapes[index].visible = visible;
+}
+
+namespace {
+
+// v turned by `angle` about the unit axis k (Rodrigues' formula).
+Vec3 turn(Vec3 v, Vec3 k, float c, float s) { return v * c + k.cross(v) * s + k * (k.dot(v) * (1 - c)); }
+
+} // namespace
+
+void View3D::place(const Shape& shape)
+{
+    const Mesh3D& mesh = shape.mesh;
+    const float c = std::cos(shape.angle);
+    const float s = std::sin(shape.angle);
+    const float scale = shape.length_scale;
+    m_placed_positions.resize(mesh.positions.size());
+    m_placed_normals.resize(mesh.normals.size());
+    for (size_t i = 0; i < mesh.positions.size(); ++i) {
+        const Vec3 p = mesh.positions[i];
+        m_placed_positions[i] = shape.position + turn({ p.x, p.y * scale, p.z }, shape.axis, c, s);
+    }
+    for (size_t i = 0; i < mesh.normals.size(); ++i) {
+        // Normals stretch by the inverse of the scale.
+        const Vec3 n = mesh.normals[i];
+        const Vec3 scaled = scale != 0 ? Vec3 { n.x, n.y / scale, n.z }.normalized() : n;
+        m_placed_normals[i] = turn(scaled, shape.axis, c, s);
+    }
+}
+
 Color View3D::lit(Color base, Vec3 normal) const
 {
     float diffuse = std::max(0.f, normal.dot(-m_light_direction.normalized()));
@@ -75,9 +122,13 @@ Color View3D::lit(Color base, Vec3 normal) const
 void View3D::add_mesh_faces(const Shape& shape, Vec2 viewport, Vec3 eye)
 {
     const Mesh3D& mesh = shape.mesh;
-    m_view_positions.resize(mesh.positions.size());
-    for (size_t i = 0; i < mesh.positions.size(); ++i)
-        m_view_positions[i] = m_camera.to_view(mesh.positions[i]);
+    if (shape.placed)
+        place(shape);
+    const std::vector<Vec3>& positions = shape.placed ? m_placed_positions : mesh.positions;
+    const std::vector<Vec3>& normals = shape.placed ? m_placed_normals : mesh.normals;
+    m_view_positions.resize(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        m_view_positions[i] = m_camera.to_view(positions[i]);
     float near = m_camera.near_plane();
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         uint32_t ia = mesh.indices[t], ib = mesh.indices[t + 1], ic = mesh.indices[t + 2];
@@ -85,8 +136,8 @@ void View3D::add_mesh_faces(const Shape& shape, Vec2 viewport, Vec3 eye)
         if (a.z < near || b.z < near || c.z < near)
             continue; // behind or too close: dropped rather than clipped
         // Turned away from the camera: the shape's own outside points elsewhere.
-        Vec3 centre = (mesh.positions[ia] + mesh.positions[ib] + mesh.positions[ic]) * (1 / 3.f);
-        Vec3 normal = (mesh.normals[ia] + mesh.normals[ib] + mesh.normals[ic]).normalized();
+        Vec3 centre = (positions[ia] + positions[ib] + positions[ic]) * (1 / 3.f);
+        Vec3 normal = (normals[ia] + normals[ib] + normals[ic]).normalized();
         if (normal.dot(eye - centre) <= 0)
             continue;
         Face face;
@@ -94,7 +145,7 @@ void View3D::add_mesh_faces(const Shape& shape, Vec2 viewport, Vec3 eye)
         face.first = uint32_t(m_points.size());
         face.count = 3;
         for (uint32_t i : { ia, ib, ic })
-            m_points.push_back({ m_camera.project(m_view_positions[i], viewport), lit(shape.color, mesh.normals[i]) });
+            m_points.push_back({ m_camera.project(m_view_positions[i], viewport), lit(shape.color, normals[i]) });
         m_faces.push_back(face);
     }
 }
@@ -135,6 +186,8 @@ void View3D::on_draw(Canvas& canvas)
     m_faces.clear();
     Vec3 eye = m_camera.position();
     for (const Shape& shape : m_shapes) {
+        if (!shape.visible)
+            continue;
         if (shape.is_line)
             add_line_face(shape, size());
         else

@@ -45,6 +45,15 @@ public:
     size_t add_line(Vec3 from, Vec3 to, float width, Color color);
     void clear();
     size_t shape_count() const { return m_shapes.size(); }
+
+    // Places a shape each frame without rebuilding it: its mesh as built is
+    // stretched by `length_scale` along y, turned by `angle` radians about
+    // the unit `axis`, then moved by `position`. Lines keep their ends.
+    void set_shape_transform(size_t index, Vec3 position, Vec3 axis = { 0, 1, 0 }, float angle = 0,
+        float length_scale = 1);
+    // A hidden shape is not drawn. Out-of-range indices are ignored.
+    void set_shape_visible(size_t index, bool visible);
+    bool shape_visible(size_t index) const { return index < m_shapes.size() && m_shapes[index].visible; }
     // Faces drawn by the last frame (lines count as one each).
     size_t drawn_faces() const { return m_drawn; }
 
@@ -59,6 +68,12 @@ private:
         bool is_line = false;
         Vec3 from, to;
         float width = 0;
+        bool visible = true;
+        bool placed = false; // the placement below applies
+        Vec3 position;
+        Vec3 axis { 0, 1, 0 };
+        float angle = 0;
+        float length_scale = 1;
     };
     struct Face {
         float depth = 0;
@@ -71,6 +86,7 @@ private:
     };
 
     void add_mesh_faces(const Shape& shape, Vec2 viewport, Vec3 eye);
+    void place(const Shape& shape);
     void add_line_face(const Shape& shape, Vec2 viewport);
     Color lit(Color base, Vec3 normal) const;
 
@@ -87,6 +103,8 @@ private:
 
     // Reused each frame.
     std::vector<Vec3> m_view_positions;
+    std::vector<Vec3> m_placed_positions;
+    std::vector<Vec3> m_placed_normals;
     std::vector<Point> m_points;
     std::vector<Face> m_faces;
     std::vector<SDL_Vertex> m_vertices;

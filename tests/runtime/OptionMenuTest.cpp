@@ -89,3 +89,23 @@ TEST(OptionMenu, TheListOpensAboveWhenThereIsNoRoomBelow)
 }
 
 } // namespace tlw::test
+
+namespace tlw::test {
+
+TEST(OptionMenu, TheListTakesItsOwnTextSizeAndRowGap)
+{
+    MenuStage s;
+    s.menu.set_list_font_size(20);
+    s.menu.set_list_row_gap(7);
+    const float row = s.menu.list_row_height();
+    EXPECT_FLOAT_EQ(row, 28 + 7);
+    s.menu.open();
+    ASSERT_TRUE(s.menu.is_open());
+    EXPECT_EQ(s.menu.popup()->list_rect(), (Rect { 300, 260, 320, 4 * row }));
+    ASSERT_NE(s.menu.popup()->theme(), nullptr);
+    EXPECT_EQ(s.menu.popup()->theme()->font_size, 20);
+    s.h.click(s.item_center(3));
+    EXPECT_EQ(s.picked, (std::vector<int> { 3 }));
+}
+
+} // namespace tlw::test

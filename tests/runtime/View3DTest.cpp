@@ -89,3 +89,41 @@ TEST(View3D, TheCameraOrbitsAndZoomsWithinItsLimits)
 }
 
 } // namespace tlw::test
+
+namespace tlw::test {
+
+TEST(View3D, ShapesArePlacedAndHiddenWithoutBeingRebuilt)
+{
+    Scene s;
+    const size_t ball = s.view.add_sphere({ 0, 0, 0 }, 0.5f, { 230, 40, 40, 255 });
+    // A thin rod of length 1 along y, stretched to 3 and laid along x.
+    const size_t rod = s.view.add_cylinder({ 0, -0.5f, 0 }, { 0, 0.5f, 0 }, 0.1f, { 40, 40, 230, 255 });
+    s.view.set_shape_visible(rod, false);
+    s.view.set_shape_transform(ball, { 1.5f, 0, 0 });
+    auto frame = s.h.capture();
+    EXPECT_FALSE(reddish(frame.pixel(500, 300))) << "the ball left the middle";
+    EXPECT_FALSE(bluish(frame.pixel(500, 300))) << "the rod is hidden";
+    // 1.5 units right at distance 6 with the camera's field of view: well right of the middle.
+    int right = 0;
+    for (int x = 500; x < 800; ++x)
+        right += reddish(frame.pixel(x, 300)) ? 1 : 0;
+    EXPECT_GT(right, 20);
+
+    s.view.set_shape_visible(rod, true);
+    s.view.set_shape_visible(ball, false);
+    s.view.set_shape_transform(rod, { 0, 0, 0 }, { 0, 0, 1 }, std::numbers::pi_v<float> / 2, 3);
+    frame = s.h.capture();
+    EXPECT_TRUE(bluish(frame.pixel(500, 300)));
+    int along = 0;
+    int up = 0;
+    for (int d = 0; d < 300; ++d) {
+        along += bluish(frame.pixel(500 + d, 300)) || bluish(frame.pixel(500 - d, 300)) ? 1 : 0;
+        up += d < 200 && bluish(frame.pixel(500, 300 - d)) ? 1 : 0;
+    }
+    EXPECT_GT(along, 100) << "stretched to 3 and lying along x";
+    EXPECT_LT(up, 15) << "no longer standing";
+    EXPECT_FALSE(s.view.shape_visible(ball));
+    s.view.set_shape_visible(99, true); // ignored
+}
+
+} // namespace tlw::test
