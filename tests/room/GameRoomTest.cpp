@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 
 namespace tlw::test {
@@ -597,6 +598,19 @@ TEST(GameRoom, TheDemoContentHoldsEveryPictureTheRoomAndItsPanelsDraw)
     }
     for (const RoomCategory& category : RoomCategories::all())
         EXPECT_NE(RoomChrome::flat_art(h.app(), "cat/" + std::string(category.icon)), nullptr) << category.icon;
+    // The cards' action badges, square, and the pill with its 30-pixel borders.
+    std::set<std::string> badge_keys;
+    for (const auto& [code, key] : GameTaxonomy::action_badge_map()) {
+        badge_keys.insert(key);
+        auto badge = GameTaxonomy::badge_texture(h.app(), code);
+        ASSERT_NE(badge, nullptr) << key;
+        EXPECT_EQ(badge->width(), 128) << key;
+        EXPECT_EQ(badge->height(), 128) << key;
+    }
+    EXPECT_EQ(badge_keys.size(), 13u);
+    EXPECT_NE(GameTaxonomy::pill_texture(h.app()), nullptr);
+    EXPECT_EQ(UiSkin::entry(h.app(), GameTaxonomy::BADGE_CATEGORY, GameTaxonomy::PILL_SPRITE)["border"],
+        json({ { "x", 30 }, { "y", 30 }, { "z", 30 }, { "w", 30 } }));
 
     auto& on = static_cast<SwitchButton&>(h.screen().add_child(UiSkin::switch_button(h.app(), true, 50)));
     on.set_position({ 100, 100 });
