@@ -12,6 +12,7 @@
 #include "prescription/OpsBeacon.h"
 #include "shell/PackSync.h"
 #include "prescription/PrescriptionStore.h"
+#include "room/BadgeTooltip.h"
 #include "room/GameTaxonomy.h"
 #include "room/IntensityStore.h"
 #include "sensing/ActionTuning.h"
@@ -68,6 +69,8 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
     const Paths& paths = *app.service<Paths>();
     app.add_service<GameTaxonomy>(GameTaxonomy::setup_for(
         AppFolders::resources(), paths.manifest, facts.paths.dev_settings_root + "/_Setting"));
+    // The one description bubble that the room's cards share.
+    app.add_service<BadgeTooltip>();
     // The settings panel's memory of each topic's intensity multipliers.
     app.add_service<IntensityStore>(facts.private_data / IntensityStore::FILE_NAME);
 

@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 #include "platform/ProgramArguments.h"
+#include "room/BadgeTooltip.h"
+#include "room/GameBadges.h"
 #include "room/GameTaxonomy.h"
 #include "room/GamesManifest.h"
 #include "room/RoomCard.h"
@@ -241,6 +243,11 @@ void GameRoom::_populate()
             if (!icon.empty() && Files::is_file(icon))
                 m_icon_queue.emplace_back(card.face().weak_as<ImageRect>(), icon);
         }
+        // The action badge and the description tooltip, whose bubble lives in
+        // the room so that it can reach beyond the scrolling grid.
+        GameBadges::Options badges;
+        badges.tooltip_host = this;
+        GameBadges::attach(&card, t.id, t.act, badges);
         auto weak = card.weak_as<RoomCard>();
         card.pressed.connect(card.lifetime(), [this, weak] {
             if (RoomCard* picked = weak.get())
@@ -259,6 +266,13 @@ std::vector<RoomCard*> GameRoom::cards() const
         if (auto* card = dynamic_cast<RoomCard*>(child.get()); card && !card->is_queued_for_free())
             found.push_back(card);
     return found;
+}
+
+void GameRoom::on_exit()
+{
+    // The shared description bubble goes with the room.
+    if (auto* tooltips = app()->service<BadgeTooltip>())
+        tooltips->reset();
 }
 
 void GameRoom::on_update(double)
@@ -398,6 +412,8 @@ Task<void> GameRoom::test_run()
 
 Task<void> GameRoom::take_screenshot(std::string name)
 {
+    if (auto* tooltips = app()->service<BadgeTooltip>())
+        tooltips->hide_current();
     if (app()->is_headless()) {
         Log::info("[TLW] headless run: skipping screenshot '%s'", name.c_str());
         co_await next_frame_always();

@@ -11,8 +11,11 @@
 //
 // Icons are decoded lazily, at most ICONS_PER_FRAME a frame, through the
 // Assets cache, so a grid of some 170 cards shows at once with placeholder
-// faces. In test mode it takes its screenshot (or, with auto_settings, opens
-// the panel and takes the panel's) and ends the app with exit code 0.
+// faces. Every card carries its GameBadges overlay (the action badge and the
+// description tooltip, whose one bubble lives in the room and is reset when
+// the room is left). In test mode it hides the bubble and takes its
+// screenshot (or, with auto_settings, opens the panel and takes the
+// panel's) and ends the app with exit code 0.
 // Mouse and touch only. Main thread only.
 
 #include "room/TopicRecord.h"
@@ -94,6 +97,7 @@ public:
 
 protected:
     void on_enter() override;
+    void on_exit() override;
     void on_update(double dt) override;
 
 private:

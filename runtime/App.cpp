@@ -331,6 +331,7 @@ void App::apply_deferred()
     if (m_has_next_screen) {
         m_has_next_screen = false;
         m_pointer_capture.clear();
+        m_hovered = {}; // the old screen's controls go without a notice
         if (m_screen)
             m_screen->exit_tree();
         m_screen.reset();
@@ -429,6 +430,9 @@ void App::dispatch(const InputEvent& event)
     // Pointer events, the wheel among them, go to the controls under the pointer.
     if (event.is_pointer()) {
         dispatch_pointer(event);
+        // After the event has had its effect (a scroll, a panel opened by a click).
+        if (!event.is_touch())
+            update_hover(event.position);
         return;
     }
     if (Control* focus = m_focus.get())
@@ -520,6 +524,27 @@ void App::dispatch_pointer(const InputEvent& event)
         }
     }
     offer_unhandled(event);
+}
+
+void App::update_hover(Vec2 mouse)
+{
+    Control* top = nullptr;
+    for (Node* root : roots_top_first()) {
+        std::vector<Control*> hits;
+        collect_hits(*root, mouse, hits);
+        if (!hits.empty()) {
+            top = hits.back();
+            break;
+        }
+    }
+    Control* old = m_hovered.get();
+    if (top == old)
+        return;
+    m_hovered = top ? top->weak_as<Control>() : Weak<Control> {};
+    if (old)
+        old->mouse_exited.emit();
+    if (Control* now = m_hovered.get())
+        now->mouse_entered.emit();
 }
 
 bool App::offer_unhandled(const InputEvent& event)

@@ -122,6 +122,10 @@ public:
     void set_focus(Control* control);
     // Where the mouse was last seen, in design pixels (hover, tooltips).
     Vec2 mouse_position() const { return m_mouse_position; }
+    // The topmost control under the mouse that takes pointer input, as of the
+    // last mouse event (null when none); it gets `mouse_entered` and
+    // `mouse_exited` as this changes.
+    Control* hovered_control() const { return m_hovered.get(); }
     // Events no control or node took (ESC, F11 and the like end up here).
     Signal<const InputEvent&> unhandled_input;
     // The window got the input focus back (the app came to the front again).
@@ -195,6 +199,7 @@ private:
     void render();
     std::vector<Node*> roots_top_first();
     void dispatch_pointer(const InputEvent& event);
+    void update_hover(Vec2 mouse);
     Control* ancestor_taking_over(Control& target, const InputEvent& event);
     void collect_hits(Node& node, Vec2 point, std::vector<Control*>& hits);
     bool offer_unhandled(const InputEvent& event);
@@ -233,6 +238,7 @@ private:
     Weak<Control> m_focus;
     std::map<int64_t, Weak<Control>> m_pointer_capture; // -1 the mouse, else a finger
     Vec2 m_mouse_position;
+    Weak<Control> m_hovered;
     std::vector<Weak<Node>> m_free_queue;
     std::vector<Weak<Node>> m_finished_tasks;
     std::unique_ptr<Node> m_next_screen;

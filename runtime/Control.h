@@ -11,9 +11,19 @@
 // A control that handles a press keeps the pointer (that mouse button or that
 // finger) until release, so it sees the moves and the release even outside.
 // Hidden controls and controls held by the pause take no input.
+//
+// Input filters (add_input_filter) see each event of the control before the
+// control acts on it; a filter that answers true marks the event handled, and
+// the control and `input_event` never see it. The App also tells a control
+// when the mouse comes over it and when it leaves (`mouse_entered`,
+// `mouse_exited`): the hovered control is the topmost one under the mouse
+// that takes pointer input, worked out again after every mouse event.
 
 #include "runtime/Node.h"
 #include "runtime/Signal.h"
+
+#include <functional>
+#include <vector>
 
 namespace tlw {
 
@@ -54,6 +64,17 @@ public:
     bool gui_input(const InputEvent& event);
     Signal<const InputEvent&> input_event;
 
+    // A filter that sees the control's events first, until `owner` ends;
+    // true marks the event handled, so the control does not act on it.
+    using InputFilter = std::function<bool(const InputEvent&)>;
+    void add_input_filter(LifetimeObserver owner, InputFilter filter);
+
+    // The mouse came over the control, or left it.
+    Signal<> mouse_entered;
+    Signal<> mouse_exited;
+    // Whether the mouse is over this control now (it is the hovered control).
+    bool is_hovered() const;
+
 protected:
     virtual bool on_gui_input(const InputEvent& event)
     {
@@ -74,7 +95,14 @@ protected:
 
 private:
     friend class App;
+    struct Filter {
+        LifetimeObserver owner;
+        InputFilter fn;
+    };
+    bool run_filters(const InputEvent& event);
+
     Vec2 m_size;
+    std::vector<Filter> m_filters;
     PointerPolicy m_pointer_policy = PointerPolicy::STOP;
     bool m_focusable = false;
 };

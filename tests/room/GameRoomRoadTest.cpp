@@ -6,6 +6,8 @@
 #include "game/ResultScreen.h"
 #include "platform/Environment.h"
 #include "platform/JsonFile.h"
+#include "room/GameBadges.h"
+#include "room/GameTaxonomy.h"
 #include "room/IntensityStore.h"
 #include "room/GameRoom.h"
 #include "room/RoomCard.h"
@@ -155,6 +157,28 @@ TEST(GameRoom, StoredDoubleIntensityReachesTheGameAsFullerBatches)
     EXPECT_GT(to, from) << "a fuller batch of targets";
     road.store->reload();
     EXPECT_EQ(road.store->get_topic("03Lantern").count, 2) << "Start saved the rows again";
+}
+
+TEST(GameRoom, TheDemoRoomShowsTheBadgePlateAtTheFirstCardsBadgeBox)
+{
+    Road road;
+    road.h.step(3); // the icons are in
+    ASSERT_FALSE(road.room().cards().empty());
+    RoomCard& card = *road.room().cards().front();
+    GameBadges::Overlay* overlay = GameBadges::overlay_of(&card);
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(overlay->badge(), nullptr) << card.topic().id << " has badge art";
+    const Vec2 centre = card.global_transform().apply(GameBadges::badge_rect(card.size()).center());
+    const Color seen = road.h.capture().pixel(int(centre.x), int(centre.y));
+    overlay->badge()->hide();
+    const Color under = road.h.capture().pixel(int(centre.x), int(centre.y));
+    overlay->badge()->show();
+    // The plate in the region's colour, at 0.8 over the card's icon.
+    const Color plate = GameTaxonomy::region_color(card.topic().act);
+    auto mixed = [](uint8_t top, uint8_t bottom) { return 0.8 * top + 0.2 * bottom; };
+    EXPECT_NEAR(seen.r, mixed(plate.r, under.r), 4) << card.topic().id;
+    EXPECT_NEAR(seen.g, mixed(plate.g, under.g), 4) << card.topic().id;
+    EXPECT_NEAR(seen.b, mixed(plate.b, under.b), 4) << card.topic().id;
 }
 
 } // namespace tlw::test

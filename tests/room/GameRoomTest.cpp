@@ -1,5 +1,8 @@
 #include "room/GameRoom.h"
 
+#include "room/BadgeTooltip.h"
+#include "room/GameBadges.h"
+
 #include "room/GamesManifest.h"
 #include "room/RoomCard.h"
 #include "room/RoomCategories.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdlib>
 
 namespace tlw::test {
@@ -415,6 +419,98 @@ TEST(GameRoom, TheScreenshotShowsTitlesDimmedCardsAndThePlainBackground)
     EXPECT_EQ(plain, Color(18, 23, 38, 255)) << "right of the grid";
 }
 
+TEST(GameRoom, EveryCardCarriesItsBadgesAlsoAfterACategorySwitch)
+{
+    RoomFixture f;
+    eight_games(f);
+    auto& room = f.open_room();
+    auto check = [&](const std::string& category) {
+        ASSERT_FALSE(room.cards().empty()) << category;
+        for (RoomCard* card : room.cards()) {
+            GameBadges::Overlay* overlay = GameBadges::overlay_of(card);
+            ASSERT_NE(overlay, nullptr) << category << " " << card->topic().id;
+            EXPECT_EQ(overlay->action(), card->topic().act) << card->topic().id;
+            EXPECT_EQ(overlay->tooltip_host(), &room);
+            EXPECT_EQ(overlay->game_id(), card->topic().id);
+        }
+    };
+    check("全");
+    // A bubble up while the grid is rebuilt goes with the old cards.
+    f.h.move_mouse(room.cards()[0]->global_transform().apply({ 100, 100 }));
+    ASSERT_TRUE(f.tooltips->is_showing());
+    EXPECT_EQ(f.tooltips->current()->parent(), &room) << "the room hosts the bubble";
+    room._set_filter("下肢");
+    f.h.step();
+    EXPECT_FALSE(f.tooltips->is_showing());
+    check("下肢");
+    EXPECT_EQ(room.cards().size(), 3u);
+}
+
+TEST(GameRoom, AHeldCardShowsItsDescriptionWithoutOpeningThePanel)
+{
+    RoomFixture f;
+    f.manifest(json::array({ RoomFixture::topic("a", "Touch", "甲") }));
+    f.extracted("a");
+    auto& room = f.open_room();
+    RoomCard& card = *room.cards().at(0);
+    const Vec2 at = card.global_transform().apply({ 100, 100 });
+    f.h.touch_down(at);
+    f.h.advance(0.5);
+    EXPECT_TRUE(f.tooltips->is_showing());
+    EXPECT_TRUE(card.is_disabled());
+    f.h.touch_up(at);
+    f.h.step(2);
+    EXPECT_EQ(room.settings_panel(), nullptr) << "the hold swallowed the pick";
+    EXPECT_FALSE(card.is_disabled());
+    f.h.tap(at);
+    EXPECT_NE(room.settings_panel(), nullptr) << "a plain tap picks it";
+}
+
+TEST(GameRoom, TheScreenshotShowsTheBadgeAndTheHoveredBubble)
+{
+    RoomFixture f;
+    f.manifest(json::array({ RoomFixture::topic("a", "Touch", "甲") }));
+    f.extracted("a");
+    const Color plate { 222, 96, 30, 255 };
+    ASSERT_TRUE(write_ui_art(f.dir / "content", "ActionBadges/act_touch.png", plate, 128));
+    auto& room = f.open_room();
+    RoomCard& card = *room.cards().at(0);
+    const Rect box = GameBadges::badge_rect(card.size());
+    const Vec2 centre = card.global_transform().apply(box.center());
+    FrameCapture frame = f.h.capture();
+    const Color seen = frame.pixel(int(centre.x), int(centre.y));
+    // 80 % of the plate over the card's own face.
+    EXPECT_NEAR(seen.r, 0.8 * 222 + 0.2 * 18, 30);
+    EXPECT_GT(int(seen.r), int(seen.g) + 80) << "the plate's orange";
+
+    f.h.move_mouse(card.global_transform().apply({ 20, 20 }));
+    BadgeTooltip::Tip* tip = f.tooltips->current();
+    ASSERT_TRUE(tip && tip->is_visible());
+    frame = f.h.capture();
+    const Vec2 corner = tip->global_transform().apply({ 4, tip->size().y / 2 });
+    const Color bubble = frame.pixel(int(corner.x), int(corner.y));
+    for (uint8_t channel : { bubble.r, bubble.g, bubble.b })
+        EXPECT_LE(channel, 32) << "the bubble's dark background left of its text";
+    const Vec2 beside = tip->global_transform().apply({ -6, tip->size().y / 2 });
+    EXPECT_EQ(frame.pixel(int(beside.x), int(beside.y)), Color(18, 23, 38, 255)) << "the plain background beside it";
+}
+
+TEST(GameRoom, TheBubbleIsHiddenForTheScreenshotAndResetWhenTheRoomIsLeft)
+{
+    RoomFixture f;
+    f.manifest(json::array({ RoomFixture::topic("a", "Touch", "甲") }));
+    f.gs->test_mode = true;
+    auto& room = f.open_room();
+    f.h.move_mouse(room.cards().at(0)->global_transform().apply({ 100, 100 }));
+    ASSERT_TRUE(f.tooltips->is_showing());
+    ASSERT_TRUE(f.h.step_until([&] { return f.h.app().is_quitting(); }, 120));
+    EXPECT_FALSE(f.tooltips->is_showing()) << "hidden before the screenshot";
+    ASSERT_NE(f.tooltips->current(), nullptr);
+    f.h.app().open_screen<Node>("elsewhere");
+    f.h.step();
+    EXPECT_EQ(f.tooltips->current(), nullptr) << "reset when the room is left";
+}
+
 TEST(GameRoom, TestModeSavesTheRoomsScreenshotAndEnds)
 {
     RoomFixture f;
@@ -502,6 +598,19 @@ TEST(GameRoom, TheDemoContentHoldsEveryPictureTheRoomAndItsPanelsDraw)
     }
     for (const RoomCategory& category : RoomCategories::all())
         EXPECT_NE(RoomChrome::flat_art(h.app(), "cat/" + std::string(category.icon)), nullptr) << category.icon;
+    // The cards' action badges, square, and the pill with its 30-pixel borders.
+    std::set<std::string> badge_keys;
+    for (const auto& [code, key] : GameTaxonomy::action_badge_map()) {
+        badge_keys.insert(key);
+        auto badge = GameTaxonomy::badge_texture(h.app(), code);
+        ASSERT_NE(badge, nullptr) << key;
+        EXPECT_EQ(badge->width(), 128) << key;
+        EXPECT_EQ(badge->height(), 128) << key;
+    }
+    EXPECT_EQ(badge_keys.size(), 13u);
+    EXPECT_NE(GameTaxonomy::pill_texture(h.app()), nullptr);
+    EXPECT_EQ(UiSkin::entry(h.app(), GameTaxonomy::BADGE_CATEGORY, GameTaxonomy::PILL_SPRITE)["border"],
+        json({ { "x", 30 }, { "y", 30 }, { "z", 30 }, { "w", 30 } }));
 
     auto& on = static_cast<SwitchButton&>(h.screen().add_child(UiSkin::switch_button(h.app(), true, 50)));
     on.set_position({ 100, 100 });

@@ -4,6 +4,7 @@
 // room and its panel use, and a plain screen standing in for "game".
 
 #include "platform/Files.h"
+#include "room/BadgeTooltip.h"
 #include "room/GameRoom.h"
 #include "room/GameTaxonomy.h"
 #include "room/IntensityStore.h"
@@ -52,6 +53,7 @@ struct RoomFixture {
         taxonomy_setup.builtin = dir / "taxonomy.json";
         taxonomy_setup.manifest = paths->manifest;
         taxonomy = &h.app().add_service<GameTaxonomy>(taxonomy_setup);
+        tooltips = &h.app().add_service<BadgeTooltip>();
         auto& screens = h.app().add_service<ScreenRegistry>(h.app());
         screens.add("game", [](const LoadedImages&) { return std::make_unique<Node>("game"); });
     }
@@ -101,6 +103,7 @@ struct RoomFixture {
     ActionTuning* tuning = nullptr;
     IntensityStore* store = nullptr;
     GameTaxonomy* taxonomy = nullptr;
+    BadgeTooltip* tooltips = nullptr;
 };
 
 } // namespace tlw::test

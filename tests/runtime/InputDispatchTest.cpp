@@ -1,4 +1,5 @@
 #include "runtime/App.h"
+#include "runtime/Button.h"
 #include "tests/runtime/TestNodes.h"
 #include "tests/support/AppHarness.h"
 
@@ -146,6 +147,88 @@ TEST(InputDispatch, SdlEventsAreTranslated)
     h.step();
     EXPECT_EQ(c.presses, 1);
     EXPECT_EQ(keys, std::vector<int32_t>({ SDLK_ESCAPE }));
+}
+
+TEST(InputDispatch, AnInputFilterSeesTheEventsFirstAndCanTakeARelease)
+{
+    AppHarness h;
+    auto& button = h.screen().add<Button>("button", "OK");
+    button.set_rect({ 0, 0, 200, 100 });
+    int clicks = 0;
+    button.pressed.connect([&] { ++clicks; });
+    Journal journal;
+    button.input_event.connect([&](const InputEvent&) { journal.push_back("button"); });
+    bool take_releases = false;
+    auto owner = std::make_unique<Lifetime>();
+    button.add_input_filter(owner->observe(), [&](const InputEvent& e) {
+        journal.push_back(e.is_press() ? "filter press" : (e.is_release() ? "filter release" : "filter other"));
+        return take_releases && e.is_release();
+    });
+
+    h.click({ 50, 50 });
+    EXPECT_EQ(journal, Journal({ "filter press", "button", "filter release", "button" }));
+    EXPECT_EQ(clicks, 1) << "an unmarked release still clicks";
+
+    journal.clear();
+    take_releases = true;
+    h.click({ 50, 50 });
+    EXPECT_EQ(journal, Journal({ "filter press", "button", "filter release" }))
+        << "the button never sees a release marked handled";
+    EXPECT_EQ(clicks, 1);
+
+    journal.clear();
+    owner.reset();
+    h.click({ 50, 50 });
+    EXPECT_EQ(journal, Journal({ "button", "button" })) << "the filter ends with its owner";
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST(InputDispatch, TheHoveredControlHearsTheMouseComeAndGo)
+{
+    AppHarness h;
+    Journal journal;
+    auto& left = h.screen().add<ProbeControl>("left", Rect { 0, 0, 100, 100 }, &journal);
+    auto& right = h.screen().add<ProbeControl>("right", Rect { 100, 0, 100, 100 }, &journal);
+    auto& label = left.add<ProbeControl>("label", Rect { 10, 10, 20, 20 }, &journal);
+    label.set_pointer_policy(PointerPolicy::IGNORE);
+    for (auto* c : { &left, &right }) {
+        const std::string name = c->name();
+        c->mouse_entered.connect([&journal, name] { journal.push_back("enter " + name); });
+        c->mouse_exited.connect([&journal, name] { journal.push_back("exit " + name); });
+    }
+    h.move_mouse({ 50, 50 });
+    h.move_mouse({ 15, 15 }); // over a child that ignores the pointer
+    EXPECT_EQ(journal, Journal({ "enter left" }));
+    EXPECT_EQ(h.app().hovered_control(), &left);
+    EXPECT_TRUE(left.is_hovered());
+    h.move_mouse({ 150, 50 });
+    h.move_mouse({ 500, 500 });
+    EXPECT_EQ(journal, Journal({ "enter left", "exit left", "enter right", "exit right" }));
+    EXPECT_EQ(h.app().hovered_control(), nullptr);
+
+    journal.clear();
+    h.tap({ 50, 50 });
+    EXPECT_EQ(journal, Journal({ "left" })) << "touch reaches the control but is not the mouse";
+    journal.clear();
+    h.click({ 150, 50 });
+    EXPECT_EQ(journal, Journal({ "right", "enter right" })) << "a click moves the mouse too";
+}
+
+TEST(InputDispatch, TheHoverFollowsWhatAnEventChangesUnderTheMouse)
+{
+    AppHarness h;
+    Journal journal;
+    auto& below = h.screen().add<ProbeControl>("below", Rect { 0, 0, 100, 100 }, &journal);
+    auto& cover = h.screen().add<ProbeControl>("cover", Rect { 0, 0, 100, 100 }, &journal);
+    cover.hide();
+    below.mouse_exited.connect([&] { journal.push_back("exit below"); });
+    below.input_event.connect([&](const InputEvent& e) {
+        if (e.is_release())
+            cover.show(); // a click opens something over the control
+    });
+    h.click({ 50, 50 });
+    EXPECT_EQ(journal, Journal({ "below", "exit below" }));
+    EXPECT_EQ(h.app().hovered_control(), &cover);
 }
 
 } // namespace tlw::test

@@ -8,8 +8,8 @@
 // result screen; and, given an icon folder, a game icon for every demo
 // recording (<id>_demo.csv gives ProgramIcon/<id>.png: the recording's pose
 // farthest from its first one, on a plate); the game room's and the settings
-// panel's pictures (RoomArt), and given the flat UI folder, the room's
-// category icons there.
+// panel's pictures and the cards' action badges and pill (RoomArt), and given
+// the flat UI folder, the room's category icons there.
 // With --tutorial-pack it draws instead the data-collection wizard's
 // demonstrations: small classic clips of the same figure, one per
 // demonstration, each from POSES_FOLDER/<name>.csv (written by the pose
@@ -378,7 +378,7 @@ int main(int argc, char** argv)
     if (!EffectArt::draw(out, manifest["files"]))
         return 1;
     // The game room's and the settings panel's pictures.
-    if (!RoomArt::draw(out, manifest["files"]))
+    if (!RoomArt::draw(out, manifest["files"]) || !RoomArt::draw_badges(out, manifest["files"]))
         return 1;
     if (!save_json(manifest, out / "manifest.json") || !save_json(names, out / "name_index.json"))
         return 1;

@@ -229,6 +229,112 @@ Shape category_icon(int w, int h, Rgba plate, std::vector<Stroke> sign, std::vec
     };
 }
 
+// An arc of round-ended strokes about (cx, cy) from angle a0 to a1 (degrees,
+// y down, so 90 points down), in `steps` pieces.
+std::vector<Stroke> arc(double cx, double cy, double r, double a0, double a1, double width, int steps = 36)
+{
+    std::vector<Stroke> list;
+    const double to_rad = 3.14159265358979 / 180;
+    for (int i = 0; i < steps; ++i) {
+        const double t0 = (a0 + (a1 - a0) * i / steps) * to_rad, t1 = (a0 + (a1 - a0) * (i + 1) / steps) * to_rad;
+        list.push_back({ cx + r * std::cos(t0), cy + r * std::sin(t0), cx + r * std::cos(t1), cy + r * std::sin(t1), width });
+    }
+    return list;
+}
+
+// An arrow head at (x, y) pointing along `angle` (degrees, y down).
+std::vector<Stroke> arrow_head(double x, double y, double angle, double length, double width)
+{
+    const double to_rad = 3.14159265358979 / 180;
+    std::vector<Stroke> list;
+    for (double side : { 150.0, -150.0 }) {
+        const double a = (angle + side) * to_rad;
+        list.push_back({ x, y, x + length * std::cos(a), y + length * std::sin(a), width });
+    }
+    return list;
+}
+
+std::vector<Stroke> joined(std::initializer_list<std::vector<Stroke>> parts)
+{
+    std::vector<Stroke> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// An action badge: a rounded plate in the region's colour with a pale rim and
+// a white glyph. Every glyph keeps clear of the plate's middle, so that the
+// region's colour shows there.
+Shape action_badge(int side, Rgba plate, std::vector<Stroke> glyph)
+{
+    return [side, plate, glyph = std::move(glyph)](double x, double y) {
+        const double d = rounded_box(x, y, 2, 2, side - 2, side - 2, 26);
+        if (d > 0)
+            return Rgba {};
+        if (d > -5)
+            return rgb(255, 250, 240);
+        if (strokes(x, y, glyph) <= 0)
+            return WHITE;
+        return plate;
+    };
+}
+
+// The glyphs of the 13 badge keys on a 128-pixel plate (centre 64, 64).
+std::vector<std::pair<const char*, std::vector<Stroke>>> badge_glyphs()
+{
+    const double w = 6; // stroke radius
+    std::vector<Stroke> waves;
+    for (double y : { 40.0, 88.0 })
+        for (int i = 0; i < 4; ++i) {
+            const double x0 = 24 + i * 20;
+            auto piece = arc(x0 + 10, y, 10, i % 2 ? 0 : 180, i % 2 ? 180 : 360, w * 0.8, 12);
+            waves.insert(waves.end(), piece.begin(), piece.end());
+        }
+    return {
+        // Touch: a target of two rings.
+        { "touch", joined({ arc(64, 64, 24, 0, 360, w * 0.8, 40), arc(64, 64, 42, 0, 360, w * 0.8, 56) }) },
+        // Over: an arrow arching over the top.
+        { "over", joined({ arc(64, 74, 40, 180, 360, w), arrow_head(104, 74, 90, 18, w) }) },
+        // Arm curl: a quarter turn up the right side.
+        { "armcurl", joined({ arc(64, 64, 38, 90, -60, w), arrow_head(83, 31, -150, 18, w) }) },
+        // Flying: both arms rising, two arrows up at the sides.
+        { "flying", joined({ { { 30, 100, 30, 32, w }, { 98, 100, 98, 32, w } }, arrow_head(30, 28, -90, 18, w),
+                        arrow_head(98, 28, -90, 18, w) }) },
+        // Push out: arrows away from the middle.
+        { "pushout", joined({ { { 84, 64, 108, 64, w }, { 44, 64, 20, 64, w } }, arrow_head(110, 64, 0, 16, w),
+                         arrow_head(18, 64, 180, 16, w) }) },
+        // Pull in: arrows towards the middle.
+        { "pullin", joined({ { { 110, 64, 88, 64, w }, { 18, 64, 40, 64, w } }, arrow_head(86, 64, 180, 16, w),
+                        arrow_head(42, 64, 0, 16, w) }) },
+        // Swimming: two waves.
+        { "swimming", waves },
+        // Clam: a shell opening, an arc above and one below.
+        { "clam", joined({ arc(64, 64, 40, 200, 340, w), arc(64, 64, 40, 20, 160, w) }) },
+        // Archer: a bow on the left with its string.
+        { "archer", joined({ arc(64, 64, 44, 120, 240, w), { { 42, 26, 42, 102, w * 0.6 } } }) },
+        // Stepping: two footprints, one ahead of the other.
+        { "stepping", { { 44, 30, 44, 48, 11 }, { 84, 80, 84, 98, 11 } } },
+        // Squat: down onto a floor.
+        { "squat", joined({ { { 64, 16, 64, 40, w }, { 28, 104, 100, 104, w } }, arrow_head(64, 42, 90, 16, w) }) },
+        // Squat up: up from a floor.
+        { "squatup", joined({ { { 64, 44, 64, 20, w }, { 28, 104, 100, 104, w } }, arrow_head(64, 18, -90, 16, w) }) },
+        // Grab: a hand closing, an arc open on the right.
+        { "grab", joined({ arc(64, 64, 38, 40, 320, w), { { 93, 40, 104, 48, w }, { 93, 88, 104, 80, w } } }) },
+    };
+}
+
+// The pill behind tag words and the description bubble: a white capsule (the
+// users tint it), drawn as a nine-patch with 30-pixel corners.
+Shape pill(int w, int h)
+{
+    return [w, h](double x, double y) {
+        const double d = rounded_box(x, y, 0, 0, w, h, 30);
+        if (d > 0)
+            return Rgba {};
+        return d > -2 ? rgb(255, 255, 255, 0.7) : WHITE;
+    };
+}
+
 bool write(const Image& image, const std::filesystem::path& path)
 {
     if (!Files::make_folders(path.parent_path()) || !image.save_png(path.string())) {
@@ -270,6 +376,29 @@ bool RoomArt::draw(const std::filesystem::path& out, nlohmann::json& manifest_fi
             entry["border"] = picture.border;
         manifest_files[picture.key] = entry;
     }
+    return true;
+}
+
+bool RoomArt::draw_badges(const std::filesystem::path& out, nlohmann::json& manifest_files)
+{
+    constexpr int SIDE = 128;
+    // The region colours of the catalogue: upper limb, lower limb, fingers.
+    const Rgba upper = rgb(0xDE, 0x60, 0x1E), lower = rgb(0x3E, 0x9E, 0x6B), finger = rgb(0xC8, 0x50, 0x8C);
+    auto plate_of = [&](const std::string& key) {
+        if (key == "stepping" || key == "squat" || key == "squatup")
+            return lower;
+        return key == "grab" ? finger : upper;
+    };
+    for (auto& [key, glyph] : badge_glyphs()) {
+        const std::string name = std::string("ActionBadges/act_") + key + ".png";
+        if (!write(paint(SIDE, SIDE, action_badge(SIDE, plate_of(key), glyph)), out / name))
+            return false;
+        manifest_files[name] = { { "size", { SIDE, SIDE } } };
+    }
+    constexpr int PILL_W = 128, PILL_H = 80;
+    if (!write(paint(PILL_W, PILL_H, pill(PILL_W, PILL_H)), out / "ActionBadges/pill_bg.png"))
+        return false;
+    manifest_files["ActionBadges/pill_bg.png"] = { { "size", { PILL_W, PILL_H } }, { "border", border(30, 30, 30, 30) } };
     return true;
 }
 

@@ -5,7 +5,10 @@
 // (Button/Back_orange), the body figure of the target joints (Button/human),
 // the scroll bar's track and grabber (GameRoom/ScrollingBarVertBG and
 // ScrollingBarVertFill, nine-patches) and the room's background
-// (BackGroundImage/GameRoomBG); and, in the flat UI folder, the five category
+// (BackGroundImage/GameRoomBG); the cards' 13 action badges (ActionBadges/
+// act_<badge key>, a plate in the region's colour with a white glyph) and the
+// pill behind tag words and the description bubble (ActionBadges/pill_bg, a
+// nine-patch with 30-pixel borders); and, in the flat UI folder, the five category
 // icons (cat/<icon>.png). Every picture is drawn here with 4x4
 // supersampling; nothing is copied.
 
@@ -21,6 +24,8 @@ public:
     // nine-patch the "border") of each to the manifest's "files"; false (with
     // a line on stderr) when one cannot be written.
     static bool draw(const std::filesystem::path& out, nlohmann::json& manifest_files);
+    // Writes the action badges and the pill the same way.
+    static bool draw_badges(const std::filesystem::path& out, nlohmann::json& manifest_files);
     // Writes the category icons under flat_ui/cat; false when one cannot be written.
     static bool draw_category_icons(const std::filesystem::path& flat_ui);
 };
