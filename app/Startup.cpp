@@ -2,6 +2,7 @@
 
 #include "app/ScreenTable.h"
 #include "app/SensingServices.h"
+#include "cardio/CardioHook.h"
 #include "runtime/App.h"
 #include "runtime/Audio.h"
 #include "runtime/Speech.h"
@@ -64,6 +65,9 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
     add_shell_services(app, args, facts.paths);
     GS& gs = *app.service<GS>();
     const auto factory = add_sensing_services(app, gs);
+    // The cardio overlay over every prescribed game, after the toolbar and the
+    // sensing services it reads.
+    app.add_service<CardioHook>(app);
     // The catalogue's taxonomy reads the packaged table and the site override
     // beside the games manifest of Paths.
     const Paths& paths = *app.service<Paths>();

@@ -65,6 +65,30 @@ TEST(CardioText, EveryCardioKeyInUseHasATextInEveryLanguage)
     EXPECT_NE(CardioText::tr(&rig.h.app(), "prescription/finish_dialog"), "prescription/finish_dialog");
 }
 
+TEST(CardioText, TheTableHoldsSixtyCardioKeysWithTextsInEveryLanguage)
+{
+    CardioRig rig;
+    const I18n* i18n = rig.h.app().service<I18n>();
+    ASSERT_NE(i18n, nullptr);
+    // Every "cardio/" key that any language names.
+    std::set<std::string> keys;
+    for (const char* locale : { "zh_TW", "en", "ja", "th" }) {
+        if (const auto* table = i18n->registry().table(locale))
+            for (const auto& [key, text] : *table)
+                if (key.rfind("cardio/", 0) == 0)
+                    keys.insert(key);
+    }
+    EXPECT_GE(keys.size(), 60u);
+    for (const char* locale : { "zh_TW", "en", "ja", "th" }) {
+        const auto* table = i18n->registry().table(locale);
+        ASSERT_NE(table, nullptr) << locale;
+        for (const std::string& key : keys) {
+            auto it = table->find(key);
+            EXPECT_TRUE(it != table->end() && !it->second.empty()) << locale << " has no text for " << key;
+        }
+    }
+}
+
 TEST(CardioText, PlaceholdersAreFilledByPosition)
 {
     EXPECT_EQ(CardioText::fill("{0} min {1} s, {0}", { "2", "30" }), "2 min 30 s, 2");
