@@ -64,6 +64,7 @@ void PrescriptionScreen::on_enter()
 
     auto made = std::make_unique<PrescriptionClient>();
     made->timeout_sec = m_setup.client_timeout_sec;
+    made->probe_timeout_sec = m_setup.probe_timeout_sec;
     client = &static_cast<PrescriptionClient&>(add_child(std::move(made)));
 
     build_layout();

@@ -55,6 +55,7 @@ struct PatientRecord {
 struct PrescriptionScreenSetup {
     Clock clock = Clock::system(); // registration times, saved-login expiry, recent picks
     double client_timeout_sec = PrescriptionClient::TIMEOUT_SEC;
+    double probe_timeout_sec = PrescriptionClient::PROBE_TIMEOUT_SEC;
 };
 
 class PrescriptionScreen : public Control {
