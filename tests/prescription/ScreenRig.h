@@ -72,6 +72,7 @@ struct ScreenRig {
     Toolbar* toolbar = nullptr;
     OpsBeacon* beacon = nullptr;
     PrescriptionScreen* screen = nullptr;
+    double probe_timeout = 3; // seconds, taken by open()
 
     explicit ScreenRig(ScreenRigOptions options = {})
     {
@@ -109,6 +110,7 @@ struct ScreenRig {
         PrescriptionScreenSetup setup;
         setup.clock = clock;
         setup.client_timeout_sec = 3;
+        setup.probe_timeout_sec = probe_timeout;
         screen = &h.app().open_screen<PrescriptionScreen>(setup);
         h.step();
         return *screen;
