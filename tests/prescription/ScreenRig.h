@@ -55,6 +55,7 @@ struct ScreenRigOptions {
     bool refused_cloud = false; // rehab.cfg names a port where connections are refused
     std::optional<std::string> url; // this address in rehab.cfg instead of the stand-in's
     std::string extra_config; // more lines of rehab.cfg
+    std::optional<nlohmann::json> fixture; // the stand-in's, instead of its default
 };
 
 struct ScreenRig {
@@ -75,6 +76,7 @@ struct ScreenRig {
     double probe_timeout = 3; // seconds, taken by open()
 
     explicit ScreenRig(ScreenRigOptions options = {})
+        : cloud(options.fixture ? *options.fixture : CloudStandIn::default_fixture())
     {
         std::filesystem::create_directories(dir / "private");
         std::filesystem::create_directories(dir / "i18n");
