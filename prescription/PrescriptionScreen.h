@@ -98,6 +98,8 @@ public:
             "個案身分登入" },
     } };
     static const Role& role_of(std::string_view id); // "user" for anything but "manager"
+    // Under every background layer, so that a content base without art still shows a calm screen.
+    static constexpr Color BASE_COLOR { 238, 232, 220, 255 };
     static constexpr Color NET_BANNER_COLOR { 235, 128, 51, 240 }; // 0.92, 0.5, 0.2 at 0.94
     static constexpr float WATERMARK_ALPHA = 0.32f;
     static constexpr float BAND_RADIUS = 26;

@@ -19,8 +19,6 @@ namespace tlw {
 
 namespace {
 
-// Under every background layer, so that a content base without art still shows a calm screen.
-constexpr Color BASE_COLOR { 238, 232, 220, 255 };
 constexpr Color TITLE_COLOR { 64, 51, 38, 255 };
 constexpr Rect TITLE_RECT { 0, 140, 1920, 100 };
 constexpr float STATUS_HEIGHT = 60;
