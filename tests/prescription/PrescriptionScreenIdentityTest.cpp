@@ -198,3 +198,31 @@ TEST(PrescriptionScreenIdentity, AProbeAnsweringAfterTheLoginChangesNothing)
     EXPECT_EQ(rig.title(), title);
     EXPECT_FALSE(screen.login_box->is_visible());
 }
+
+TEST(PrescriptionScreenIdentity, EveryTextOfTheLoginAndThePickHasFourLanguages)
+{
+    const char* keys[] = { "login/band_user", "login/sub_user", "login/band_manager", "login/sub_manager",
+        "login/user_account", "login/user_password", "login/manager_account", "login/manager_password",
+        "login/login_with_manager", "login/login_with_user", "login/login", "login/logining", "login/net_down",
+        "login/net_retry", "login/net_checking", "login/net_fail", "login/token_fail", "login/login_fail",
+        "prescription/title", "prescription/logging_in", "prescription/demo_suffix", "prescription/welcome_prefix",
+        "prescription/update_badge", "prescription/options", "prescription/remember", "prescription/pick_user",
+        "prescription/count_users", "prescription/pick_fail", "prescription/search_user", "prescription/back_login" };
+    ScreenRig rig;
+    auto* i18n = rig.h.app().service<I18n>();
+    for (const char* locale : { "zh_TW", "en", "ja", "th" }) {
+        i18n->apply_lang(locale);
+        ASSERT_EQ(i18n->locale(), locale);
+        for (const char* key : keys) {
+            const std::string text = i18n->tr(key);
+            EXPECT_FALSE(text.empty() || text == key) << locale << " " << key;
+        }
+    }
+    i18n->apply_lang("en");
+    auto& screen = rig.open();
+    ASSERT_TRUE(rig.reach(State::LOGIN));
+    EXPECT_EQ(rig.title(), "Rehabilitation training");
+    EXPECT_EQ(screen.band_title->text(), "Patient login");
+    EXPECT_EQ(screen.account_label->text(), "Patient account");
+    EXPECT_EQ(screen.language_button->label()->text(), PrescriptionScreen::LANG_ENTRY) << "shown as it is";
+}
