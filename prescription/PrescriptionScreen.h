@@ -218,6 +218,8 @@ private:
     void build_login_box();
     void build_net_banner(Control& box);
     void place_status();
+    // A frameless edit over its plate (light text) or over the bare screen (dark text).
+    void style_plain_edit(LineEdit& edit, bool on_plate);
     // A picture of the flat UI folder, named without ".png"; null when missing.
     std::shared_ptr<Texture> _ui_tex(const std::string& name);
     // A packaged picture (assets/ui/...); null when missing.

@@ -10,6 +10,7 @@
 #include "runtime/Canvas.h"
 #include "runtime/ImageRect.h"
 #include "runtime/Label.h"
+#include "runtime/LineEdit.h"
 #include "shell/CachedArt.h"
 #include "shell/FlatUiArt.h"
 #include "shell/TlwButton.h"
@@ -20,6 +21,8 @@ namespace tlw {
 namespace {
 
 constexpr Color TITLE_COLOR { 64, 51, 38, 255 };
+// A light halo, so that the dark lines read on a light screen and on a dark room background alike.
+constexpr Color HALO { 255, 248, 236, 255 };
 constexpr Rect TITLE_RECT { 0, 140, 1920, 100 };
 constexpr float STATUS_HEIGHT = 60;
 constexpr Rect UPDATE_BADGE_RECT { 30, 24, 300, 70 };
@@ -54,6 +57,19 @@ std::shared_ptr<Texture> PrescriptionScreen::packaged_tex(std::string_view relat
     return CachedArt::load(*app(), path);
 }
 
+void PrescriptionScreen::style_plain_edit(LineEdit& edit, bool on_plate)
+{
+    // The plate is dark: light text on it, dark text on the bare screen.
+    const Color text = on_plate ? Color { 255, 248, 236, 255 } : Color { 40, 32, 24, 255 };
+    const Color hint = on_plate ? Color { 255, 248, 236, 140 } : Color { 120, 108, 96, 200 };
+    edit.set_framed(false);
+    edit.set_theme(Theme { .font_size = 34, .text_color = text });
+    LineEditColors colors;
+    colors.placeholder = hint;
+    colors.caret = text;
+    edit.set_colors(colors);
+}
+
 void PrescriptionScreen::build_layout()
 {
     App& tree = *app();
@@ -67,6 +83,7 @@ void PrescriptionScreen::build_layout()
     title_label->set_font_size(64);
     title_label->set_text_color(TITLE_COLOR);
     title_label->set_align(HAlign::CENTER, VAlign::CENTER);
+    title_label->set_outline(4, HALO);
     title_label->set_pointer_policy(PointerPolicy::IGNORE);
 
     status_label = &add<Label>("status_label");
@@ -74,6 +91,7 @@ void PrescriptionScreen::build_layout()
     status_label->set_font_size(34);
     status_label->set_text_color(TITLE_COLOR);
     status_label->set_align(HAlign::CENTER, VAlign::CENTER);
+    status_label->set_outline(3, HALO);
     status_label->set_pointer_policy(PointerPolicy::IGNORE);
 
     build_login_box();

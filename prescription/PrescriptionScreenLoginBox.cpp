@@ -21,8 +21,7 @@ namespace {
 
 constexpr Color WHITE { 255, 255, 255, 255 };
 constexpr Color LABEL_COLOR { 64, 51, 38, 255 };
-constexpr Color EDIT_TEXT { 40, 32, 24, 255 };
-constexpr Color EDIT_PLACEHOLDER { 120, 108, 96, 200 };
+constexpr Color HALO { 255, 248, 236, 255 };
 constexpr Color BAND_SHADOW { 0, 0, 0, 46 };
 
 constexpr Rect BAND_RECT { 510, 290, 900, 130 };
@@ -43,7 +42,7 @@ constexpr Vec2 REMEMBER_AT { 780, 728 };
 constexpr Rect REMEMBER_LABEL_RECT { 845, 720, 620, 66 };
 constexpr Rect SWITCH_RECT { 800, 880, 420, 80 };
 constexpr Rect SWITCH_ICON_RECT { 712, 880, 80, 80 };
-constexpr Rect LANGUAGE_RECT { 1590, 986, 300, 70 };
+constexpr Rect LANGUAGE_RECT { 1520, 986, 370, 70 };
 constexpr Rect BANNER_RECT { 40, 14, 1740, 84 };
 constexpr Rect BANNER_LABEL_RECT { 30, 0, 1400, 84 };
 constexpr Rect BANNER_RETRY_RECT { 1470, 9, 250, 66 };
@@ -56,6 +55,8 @@ Label& add_label(Control& parent, const char* name, Rect rect, int font_size, Co
     label.set_text_color(color);
     label.set_align(align, VAlign::CENTER);
     label.set_pointer_policy(PointerPolicy::IGNORE);
+    if (color != WHITE)
+        label.set_outline(3, HALO);
     return label;
 }
 
@@ -92,12 +93,7 @@ void PrescriptionScreen::build_login_box()
         plate->set_visible(plate_texture != nullptr);
         edit = &box.add<LineEdit>(edit_name);
         edit->set_rect({ PLATE_X + 10, y, PLATE_W - 20, ROW_H });
-        edit->set_framed(false);
-        edit->set_theme(Theme { .font_size = 34, .text_color = EDIT_TEXT });
-        LineEditColors colors;
-        colors.placeholder = EDIT_PLACEHOLDER;
-        colors.caret = EDIT_TEXT;
-        edit->set_colors(colors);
+        style_plain_edit(*edit, plate_texture != nullptr);
     };
     add_row("account_label", "account_plate", "account_edit", ACCOUNT_Y, account_label, account_plate, account_edit);
     add_row("password_label", "password_plate", "password_edit", PASSWORD_Y, password_label, password_plate,
@@ -127,7 +123,7 @@ void PrescriptionScreen::build_login_box()
     switch_button->pressed.connect(lifetime(), [this] { _switch_identity(); });
 
     language_button = &box.add<TlwButton>("language_button");
-    language_button->setup(LANG_ENTRY, LANGUAGE_RECT.size(), 28);
+    language_button->setup(LANG_ENTRY, LANGUAGE_RECT.size(), 26);
     language_button->set_position(LANGUAGE_RECT.position());
     language_button->pressed.connect(lifetime(), [this] { _open_language_chooser(); });
 

@@ -27,8 +27,6 @@ constexpr float GRID_GAP_Y = 20;
 constexpr float SCROLL_BAR_WIDTH = 30;
 constexpr Vec2 PATIENT_BUTTON { 476, 90 };
 constexpr Rect BACK_RECT { 760, 930, 400, 80 };
-constexpr Color EDIT_TEXT { 40, 32, 24, 255 };
-constexpr Color EDIT_PLACEHOLDER { 120, 108, 96, 200 };
 
 // Takes every child out at once, so that a search or a new pick never meets the old buttons by name.
 void clear_children(Node& node)
@@ -81,12 +79,7 @@ Task<void> PrescriptionScreen::_enter_pick()
     plate.set_visible(plate_texture != nullptr);
     pick_search = &box.add<LineEdit>("pick_search", T("prescription/search_user", "搜尋姓名或帳號…"));
     pick_search->set_rect({ SEARCH_RECT.x + 10, SEARCH_RECT.y, SEARCH_RECT.w - 20, SEARCH_RECT.h });
-    pick_search->set_framed(false);
-    pick_search->set_theme(Theme { .font_size = 32, .text_color = EDIT_TEXT });
-    LineEditColors colors;
-    colors.placeholder = EDIT_PLACEHOLDER;
-    colors.caret = EDIT_TEXT;
-    pick_search->set_colors(colors);
+    style_plain_edit(*pick_search, plate_texture != nullptr);
     pick_search->text_changed.connect(lifetime(), [this](const std::string& text) { _fill_pick_grid(text); });
 
     pick_scroll = &box.add<ScrollContainer>("pick_scroll");
