@@ -5,6 +5,7 @@
 
 #include "prescription/PrescriptionScreen.h"
 
+#include "prescription/PickScrollBar.h"
 #include "prescription/PrescriptionStore.h"
 #include "prescription/PrescriptionText.h"
 #include "runtime/App.h"
@@ -102,6 +103,7 @@ void PrescriptionScreen::style_pick_scroll_bar()
     ScrollBarStyle style = pick_scroll->bar_style();
     style.thickness = SCROLL_BAR_WIDTH;
     pick_scroll->set_bar_style(style);
+    PickScrollBar::attach(*pick_scroll);
 }
 
 void PrescriptionScreen::_fill_pick_grid(const std::string& query)

@@ -1,9 +1,13 @@
 // The therapist's patient pick on the prescription screen, the cache owner
 // and the execution ledger.
 
+#include "prescription/PickScrollBar.h"
+#include "runtime/Image.h"
 #include "tests/prescription/ScreenRig.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace tlw;
 using namespace tlw::test;
@@ -216,4 +220,47 @@ TEST(PrescriptionScreenPick, TheLedgerWinsOverTheCloudAndForgetsOlderPrescriptio
     const auto ledger = PrescriptionStore::ledger_load();
     EXPECT_EQ(ledger.size(), 2u);
     EXPECT_FALSE(ledger.contains("OLD"));
+}
+
+TEST(PrescriptionScreenPick, TheScrollBarWearsTheArtPacksPicturesWhenItHasThem)
+{
+    json fixture = five_patients();
+    for (int i = 6; i <= 14; ++i) {
+        const std::string key = "UK" + std::to_string(i);
+        fixture["patients"].push_back({ { "account", "p0" + std::to_string(i) }, { "password", "x" }, { "key", key },
+            { "name", "Patient " + std::to_string(i) } });
+        fixture["therapists"][0]["patients"].push_back(key);
+    }
+    ScreenRigOptions options;
+    options.fixture = fixture;
+    PickRig rig(options);
+    const Color track_colour { 200, 40, 40, 255 };
+    const Color grabber_colour { 40, 40, 200, 255 };
+    for (const auto& [name, colour] : { std::pair { "check_btn_bg", track_colour }, std::pair { "radio_btn", grabber_colour } }) {
+        const auto path = rig.dir / "extracted_ui" / PickScrollBar::CATEGORY / (std::string(name) + ".png");
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(Image(30, 40, colour).save_png(path.string()));
+    }
+    rig.enter_pick();
+    rig.h.step(2);
+    auto& scroll = *rig.screen->pick_scroll;
+    EXPECT_EQ(scroll.bar_rect(Orientation::VERTICAL).w, 30);
+    auto* bar = rig.screen->pick_box->find_as<PickScrollBar>("pick_scroll_bar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(scroll.max_scroll().y, 0) << "fourteen patients overflow the area";
+    EXPECT_TRUE(bar->grabber()->is_visible());
+    auto frame = rig.h.capture();
+    const Rect grab = scroll.grabber_rect(Orientation::VERTICAL);
+    const Vec2 in_grabber = scroll.global_transform().apply({ grab.x + grab.w / 2, grab.y + grab.h / 2 });
+    const Color got = frame.pixel(int(in_grabber.x), int(in_grabber.y));
+    EXPECT_EQ(got.b, 200) << "the grabber's picture";
+    const Rect slot = scroll.bar_rect(Orientation::VERTICAL);
+    const Vec2 in_track = scroll.global_transform().apply({ slot.x + slot.w / 2, slot.y + slot.h - 5 });
+    const Color track = frame.pixel(int(in_track.x), int(in_track.y));
+    // The track's picture at 0.65 over the bare screen.
+    const Color base = PrescriptionScreen::BASE_COLOR;
+    auto mix = [](int top, int below) { return int(std::lround(top * 0.65 + below * 0.35)); };
+    EXPECT_NEAR(track.r, mix(track_colour.r, base.r), 3);
+    EXPECT_NEAR(track.g, mix(track_colour.g, base.g), 3);
+    EXPECT_NEAR(track.b, mix(track_colour.b, base.b), 3);
 }
