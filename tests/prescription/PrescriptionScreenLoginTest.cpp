@@ -121,7 +121,7 @@ TEST(PrescriptionScreenLogin, EachRefusalGivesItsMessageAndKeepsTheLoginBox)
             [](ScreenRig& r) { r.cloud.fault("api/user/login", CloudFault::CLOSE); }, {}, net_fail, true },
         { "offline, a therapist", "manager", "t001", "tpw",
             [](ScreenRig& r) { r.cloud.fault("api/get_manager", CloudFault::CLOSE); }, {}, net_fail, true },
-        { "request error", "user", "p001", "pw1", nullptr, no_address, net_fail, false },
+        { "request error", "user", "p001", "pw1", nullptr, no_address, net_fail, true },
         { "token error", "user", "p001", "pw1",
             [](ScreenRig& r) { r.cloud.fault("api/user/login", CloudFault::TOKEN_ERROR); }, {},
             "伺服器版本不符，請聯絡工程人員", false },
@@ -145,18 +145,23 @@ TEST(PrescriptionScreenLogin, EachRefusalGivesItsMessageAndKeepsTheLoginBox)
         ASSERT_TRUE(rig.reach(State::LOGIN));
         if (std::string(c.role) != screen.login_role)
             rig.press(*screen.switch_button);
+        LogCapture log;
+        // Without an address a probe never reaches the stand-in: its failure is logged instead.
+        auto probes_so_far = [&] {
+            return c.options.url ? log.count("GET /api/opentest failed") : rig.cloud.requests_to("api/opentest").size();
+        };
         pump_for(rig.h, 0.3); // the first probe answered
-        const size_t probes = rig.cloud.requests_to("api/opentest").size();
+        const size_t probes = probes_so_far();
         rig.login(c.account, c.password);
         ASSERT_TRUE(pump_until(rig.h, [&] { return rig.status() == c.status; })) << rig.status();
         EXPECT_EQ(screen.state, State::LOGIN);
         EXPECT_TRUE(screen.login_box->is_visible());
         EXPECT_EQ(screen.account_edit->text(), c.account) << "the box stays as it was";
-        if (c.probes_again)
-            EXPECT_TRUE(rig.requests_reach("api/opentest", probes + 1));
-        else {
+        if (c.probes_again) {
+            EXPECT_TRUE(pump_until(rig.h, [&] { return probes_so_far() == probes + 1; }));
+        } else {
             pump_for(rig.h, 0.2);
-            EXPECT_EQ(rig.cloud.requests_to("api/opentest").size(), probes);
+            EXPECT_EQ(probes_so_far(), probes);
         }
         if (!c.options.demo) {
             EXPECT_FALSE(rig.exists("rehab_auth.dat"));
