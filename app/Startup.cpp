@@ -10,6 +10,7 @@
 #include "platform/AppFolders.h"
 #include "platform/DeviceInfo.h"
 #include "prescription/OpsBeacon.h"
+#include "prescription/VersionBadge.h"
 #include "shell/PackSync.h"
 #include "prescription/PrescriptionStore.h"
 #include "room/GameTaxonomy.h"
@@ -63,6 +64,8 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
     add_shell_services(app, args, facts.paths);
     GS& gs = *app.service<GS>();
     const auto factory = add_sensing_services(app, gs);
+    // After the beacon, which it asks for the update channel and the checks.
+    app.add_service<VersionBadge>(app);
     // The catalogue's taxonomy reads the packaged table and the site override
     // beside the games manifest of Paths.
     const Paths& paths = *app.service<Paths>();
