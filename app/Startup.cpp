@@ -11,6 +11,7 @@
 #include "platform/AppFolders.h"
 #include "platform/DeviceInfo.h"
 #include "prescription/OpsBeacon.h"
+#include "prescription/VersionBadge.h"
 #include "shell/PackSync.h"
 #include "prescription/PrescriptionStore.h"
 #include "room/BadgeTooltip.h"
@@ -68,6 +69,8 @@ void build_trillowen(App& app, const std::vector<std::string>& args, const Syste
     // The cardio overlay over every prescribed game, after the toolbar and the
     // sensing services it reads.
     app.add_service<CardioHook>(app);
+    // After the beacon, which it asks for the update channel and the checks.
+    app.add_service<VersionBadge>(app);
     // The catalogue's taxonomy reads the packaged table and the site override
     // beside the games manifest of Paths.
     const Paths& paths = *app.service<Paths>();

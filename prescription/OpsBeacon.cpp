@@ -1,6 +1,7 @@
 #include "prescription/OpsBeacon.h"
 
 #include "platform/AppFolders.h"
+#include "platform/Browser.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/JsonFile.h"
@@ -51,6 +52,7 @@ OpsBeacon::~OpsBeacon()
     if (Node* node = m_node.get(); node && node->parent())
         node->parent()->remove_child(*node);
     m_http.reset();
+    m_browser.reset();
     // An orderly end: the next start finds no alive file.
     if (m_app) {
         if (auto removed = Files::remove_file(alive_path()); !removed && Files::exists(alive_path()))
@@ -69,6 +71,7 @@ void OpsBeacon::start(App& app)
     node.hide();
     m_node = node.weak();
     m_http = std::make_unique<HttpClient>(app, m_setup.http);
+    m_browser = std::make_unique<Browser>(app, m_setup.browser);
     app.frame_ending.connect(m_lifetime, [this] {
         if (!m_rerun_due)
             return;

@@ -6,7 +6,10 @@
 // next start learns whether this run ended in order), sends a status beacon
 // 4 s after start and then every interval (600 s) plus up to 10 %, and
 // carries the upload drain that empties the activity and skeleton queues
-// into the cloud, one drain at a time.
+// into the cloud, one drain at a time. It also asks the server for its
+// newest-version record when a dialog or the version badge wants to know
+// (check_update) and hands the package's address to the system browser
+// (open_download); it never installs anything itself.
 //
 // A service is not a node: start() hangs an invisible node that keeps
 // running under the pause on an overlay layer, and the timers, the beacon's
@@ -21,6 +24,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Rng.h"
 #include "prescription/OpsBeaconSetup.h"
+#include "prescription/UpdateCheck.h"
 #include "runtime/Lifetime.h"
 #include "runtime/Node.h"
 #include "runtime/Service.h"
@@ -37,6 +41,7 @@
 
 namespace tlw {
 
+class Browser;
 class PrescriptionClient;
 
 // How the previous run ended, from the alive file found at start.
@@ -64,6 +69,9 @@ public:
     static constexpr double ALIVE_PERIOD_SEC = 20.0;
     static constexpr double START_DRAIN_SEC = 30.0; // plus a random 0 to 30 s
     static constexpr double DEFAULT_INTERVAL_SEC = 600.0;
+    // The reasons of the two failed update checks.
+    static constexpr const char* NO_SERVER = "未設定運維伺服器";
+    static constexpr const char* NO_ANSWER = "連不到更新伺服器（所有候選位址都失敗）";
 
     explicit OpsBeacon(OpsBeaconSetup setup);
     // A beacon over the system's facts with this build record and clock.
@@ -141,6 +149,26 @@ public:
     const std::optional<DrainSummary>& last_drain() const { return m_last_drain; }
     bool is_draining() const { return m_draining; }
 
+    // The update check.
+    // The candidates it tries: the beacon's, in their order; in the
+    // laboratory channel those beginning "https://" first.
+    std::vector<std::string> update_candidates() const;
+    // Asks each candidate in turn for <candidate>/tlw/latest.json (one
+    // request at a time, update_timeout_sec each) until one answers with a
+    // record holding a whole versionCode; that one decides. The product
+    // channel compares versionCode and remembers the candidate as the last
+    // good address, the laboratory channel (is_lab) compares labVersionCode
+    // and remembers nothing. No candidates, or none answering, give a failure.
+    Task<UpdateCheck> check_update();
+    // The package address open_download() hands to the browser: the url of
+    // the last check that answered; before any, the first update candidate's
+    // laboratory package or the beacon's current candidate's product package;
+    // "" when there are no candidates.
+    std::string download_address() const;
+    // Opens download_address() in the system browser and returns it at once
+    // ("" when there is none; nothing opens before start()).
+    std::string open_download();
+
 private:
     static nlohmann::json read_build_record(const std::filesystem::path& path);
     nlohmann::json load_usage() const;
@@ -185,6 +213,9 @@ private:
     int m_fps = 0;
     int m_fps_frames = 0;
     double m_fps_time = 0;
+
+    std::unique_ptr<Browser> m_browser;
+    std::string m_update_url; // the package address of the last answering check
 
     Weak<PrescriptionClient> m_client;
     bool m_draining = false;

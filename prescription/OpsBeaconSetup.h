@@ -2,10 +2,12 @@
 // OpsBeaconSetup: everything the operations beacon takes from outside the
 // app, in one record that app/ fills from the system (from_system) and tests
 // replace: the wall clock, the seed of the schedule's jitter, the device's
-// facts, where the battery files lie, and the HTTP settings and time-outs of
-// the beacon and of the upload drain's cloud client.
+// facts, where the battery files lie, the HTTP settings and time-outs of
+// the beacon, the update check and the upload drain's cloud client, and the
+// system browser's opener.
 
 #include "platform/BatteryReader.h"
+#include "platform/Browser.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
 
@@ -34,6 +36,7 @@ struct OpsDeviceFacts {
 
 struct OpsBeaconSetup {
     static constexpr double BEACON_TIMEOUT_SEC = 10.0;
+    static constexpr double UPDATE_TIMEOUT_SEC = 6.0;
 
     // The packaged "version.json"; data/version.json of the resources folder when empty.
     std::filesystem::path build_record;
@@ -48,8 +51,12 @@ struct OpsBeaconSetup {
     // add a CA file here; the product never does).
     HttpSettings http;
     double beacon_timeout_sec = BEACON_TIMEOUT_SEC;
+    double update_timeout_sec = UPDATE_TIMEOUT_SEC; // one candidate of the update check
     double activity_timeout_sec = 5.0; // one create_activity of the drain
     double upload_timeout_sec = 30.0; // one skeleton upload of the drain
+    // How open_download reaches the system browser (tests give an opener
+    // that records the address).
+    BrowserOptions browser = Browser::default_options();
 
     static OpsBeaconSetup from_system();
 };
