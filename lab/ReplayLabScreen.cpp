@@ -93,6 +93,8 @@ ReplayLabScreen::ReplayLabScreen(ReplayLabSetup setup)
     : Control(std::string(KEY))
     , m_setup(std::move(setup))
     , m_session(m_setup.replay.get())
+    , m_seen(m_setup.private_data / ReplayLabSeen::FILE_NAME)
+    , m_prefs(m_setup.private_data / ReplayLabPrefs::FILE_NAME)
 {
     set_size({ T::W, T::H });
     set_pointer_policy(PointerPolicy::PASS_THROUGH);
@@ -102,8 +104,10 @@ ReplayLabScreen::ReplayLabScreen(ReplayLabSetup setup)
     if (!m_setup.replay)
         Log::error("%s", std::string(MISSING_CLASS_LINE).c_str());
     build_ui();
-    show_labels();
+    restore_ui_prefs();
+    m_seen.load();
     scan_files();
+    restore_ui();
     for (const std::string& text : ReplayLabBrowser::argument_values(m_setup.arguments, "file")) {
         const int row = ReplayLabBrowser::find_row(m_rows, text);
         if (row >= 0)
@@ -124,7 +128,10 @@ void ReplayLabScreen::on_enter()
     if (gs && !gs->shot_path.empty()) {
         m_probe_mode = true;
         start(auto_shot(gs->shot_path));
+        return;
     }
+    m_folder_print = fingerprint_now();
+    arm_watch();
 }
 
 std::vector<std::string> ReplayLabScreen::rec_dirs() const
@@ -141,21 +148,13 @@ void ReplayLabScreen::scan_files()
     ReplayLabBrowser::report_scan(folders, scan);
     m_rows = std::move(scan.rows);
     std::vector<std::string> labels;
-    for (const auto& row : m_rows)
+    for (auto& row : m_rows) {
+        row.label = ReplayLabSeen::with_mark(row.label, m_seen.mark(row.path));
         labels.push_back(row.label);
+    }
     m_menu->set_items(std::move(labels));
     if (m_setup.replay && m_setup.replay->has_operation("judgement_id"))
         m_fingerprint->set_text("判定 " + m_setup.replay->judgement_id().substr(0, 8));
-}
-
-void ReplayLabScreen::rescan_keeping_place()
-{
-    scan_files();
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].path == m_session.file()) {
-            m_menu->set_selected(int(i));
-            break;
-        }
 }
 
 void ReplayLabScreen::choose_row(int index)
@@ -169,9 +168,12 @@ void ReplayLabScreen::choose_row(int index)
 void ReplayLabScreen::load_file(const std::string& path)
 {
     const bool opened = m_session.load_file(path);
+    m_session.set_truth(m_seen.marks(path));
     m_title->set_text(m_session.title());
     if (!opened)
         return;
+    m_session.refresh_stat();
+    save_ui();
     m_idx = 0;
     m_stat->set_text(m_session.stat());
     refresh_frame();
@@ -231,20 +233,23 @@ void ReplayLabScreen::next_group()
 {
     m_group = (m_group + 1) % int(T::GROUPS.size());
     show_labels();
-    rescan_keeping_place();
+    save_ui();
+    rescan_keep_place(false);
 }
 
 void ReplayLabScreen::next_sort()
 {
     m_sort = (m_sort + 1) % int(T::SORTS.size());
     show_labels();
-    rescan_keeping_place();
+    save_ui();
+    rescan_keep_place(false);
 }
 
 void ReplayLabScreen::toggle_lanes()
 {
     m_session.set_show_all_lanes(!m_session.show_all_lanes());
     show_labels();
+    save_ui();
     refresh_frame();
 }
 
@@ -278,6 +283,9 @@ bool ReplayLabScreen::on_unhandled_input(const InputEvent& event)
         return true;
     case SDLK_RIGHT:
         seek(m_idx + 1);
+        return true;
+    case SDLK_m:
+        mark_frame();
         return true;
     case SDLK_ESCAPE:
         app()->quit(0);
@@ -381,8 +389,12 @@ void ReplayLabScreen::build_top_bar()
     m_group_button->pressed.connect(lifetime(), [this] { next_group(); });
     m_sort_button = &button("sort", "", 16, 150);
     m_sort_button->pressed.connect(lifetime(), [this] { next_sort(); });
-    Tooltip::attach(button("rescan", "↻", 18, 46), "重新掃描錄製資料夾");
-    Tooltip::attach(button("cloud", "☁", 18, 46), "從雲端拉回新的收證錄製（tools/pull_cloud.sh）");
+    auto& rescan = button("rescan", "↻", 18, 46);
+    rescan.pressed.connect(lifetime(), [this] { rescan_keep_place(true); });
+    Tooltip::attach(rescan, "重新掃描錄製資料夾");
+    m_cloud = &button("cloud", "☁", 18, 46);
+    m_cloud->pressed.connect(lifetime(), [this] { pull_cloud(); });
+    Tooltip::attach(*m_cloud, "從雲端拉回新的收證錄製（tools/pull_cloud.sh）");
 
     m_new_label = &text_label(bar, "new_recordings", {}, 17, GREEN);
     place(*m_new_label, 190);
@@ -430,8 +442,8 @@ void ReplayLabScreen::build_transport()
     place(tbtn(row, "▶ 播放", [this] { toggle_playback(); }));
     place(tbtn(row, "▶", [this] { seek(m_idx + 1); }));
     place(tbtn(row, "▶▶", [this] { seek(m_idx + 30); }), TRANSPORT_BREAK);
-    place(tbtn(row, "◆ 我在這裡完成了一次（M）", nullptr, 380));
-    place(tbtn(row, "清除真值", nullptr, 150), TRANSPORT_BREAK);
+    place(tbtn(row, "◆ 我在這裡完成了一次（M）", [this] { mark_frame(); }, 380));
+    place(tbtn(row, "清除真值", [this] { clear_marks(); }, 150), TRANSPORT_BREAK);
     place(tbtn(row, "✔ 確認並定案這組閾值", nullptr, 320));
 }
 
