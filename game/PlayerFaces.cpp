@@ -56,8 +56,10 @@ bool PlayerFaces::sample_all(ZysbSource& source, Sensor* sensor, int64_t frame_n
         if (!is_zero(wired))
             head.head_px = wired;
         auto tile = FaceCapture::make_tile(image, head.head_px, head.neck_px, head.bounds_px, head.matte);
-        if (tile)
+        if (tile) {
             m_archive->add_sample(slot, &*tile, session_time);
+            ++m_samples_added;
+        }
     }
     return true;
 }

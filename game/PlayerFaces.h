@@ -71,6 +71,8 @@ public:
     std::vector<std::string> save(const std::string& session_id, const std::string& root);
 
     int64_t face_frame() const { return m_face_frame; }
+    // Tiles handed to the archive so far, all slots together.
+    int samples_added() const { return m_samples_added; }
     const std::array<int, SLOTS>& slot_tracks() const { return m_slot_track; }
 
 private:
@@ -83,6 +85,7 @@ private:
     std::optional<Image> m_mask;
     double m_face_clock = 0.0;
     double m_live_clock = 0.0;
+    int m_samples_added = 0;
 };
 
 } // namespace tlw

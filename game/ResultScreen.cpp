@@ -174,17 +174,24 @@ void ResultScreen::build_board()
     build_coins(!m_prescription);
 }
 
-std::vector<std::shared_ptr<Texture>> ResultScreen::strip_faces(const std::string& activity_id, double fraction)
+std::vector<Image> ResultScreen::strip_images(const std::string& activity_id, double fraction)
 {
-    std::vector<std::shared_ptr<Texture>> faces;
+    std::vector<Image> faces;
     auto* paths = app()->service<Paths>();
     if (activity_id.empty() || paths == nullptr)
         return faces;
     for (const auto& face : FaceStripReader::top_faces(paths->activity_dir(activity_id), PROFILE_ROTATION_MAX)) {
-        if (face.image.is_empty())
-            continue;
-        faces.push_back(ResultArt::texture(*app(), ResultArt::masked(face.image, fraction)));
+        if (!face.image.is_empty())
+            faces.push_back(ResultArt::masked(face.image, fraction));
     }
+    return faces;
+}
+
+std::vector<std::shared_ptr<Texture>> ResultScreen::strip_faces(const std::string& activity_id, double fraction)
+{
+    std::vector<std::shared_ptr<Texture>> faces;
+    for (const Image& face : strip_images(activity_id, fraction))
+        faces.push_back(ResultArt::texture(*app(), face));
     return faces;
 }
 
@@ -272,13 +279,36 @@ void ResultScreen::build_celebration()
         entry.stars = i < m_stars.size() ? m_stars[i] : 0;
         const std::string id = i < m_activity_ids.size() ? m_activity_ids[i] : std::string();
         if (!id.empty()) {
-            entry.faces = strip_faces(id, ResultArt::ROUND_FACE);
+            entry.faces = strip_images(id, ResultArt::ROUND_FACE);
         } else if (paths != nullptr) {
             if (auto best = FaceStripReader::load_best_image(paths->user_profile_dir(), entry.slot))
-                entry.faces.push_back(ResultArt::texture(*app(), ResultArt::masked(*best, ResultArt::ROUND_FACE)));
+                entry.faces.push_back(ResultArt::masked(*best, ResultArt::ROUND_FACE));
         }
         m_entries.push_back(std::move(entry));
     }
+    auto& celebration = add<Celebration>();
+    celebration.set_rect({ 0, 0, W, H });
+    m_celebration = &celebration;
+    celebration.setup(m_entries, celebration_options());
+}
+
+CelebrationOptions ResultScreen::celebration_options()
+{
+    App& tree = *app();
+    CelebrationOptions options;
+    const Image face = ResultArt::image(tree, "Sprite/DefaultProfile.png");
+    if (!face.is_empty())
+        options.fallback_face = ResultArt::masked(face, ResultArt::ROUNDED_FACE);
+    options.champion_icon = ResultArt::tex(tree, "Sprite/award.png");
+    options.award_icon = options.champion_icon;
+    options.capsule = ResultArt::tex(tree, "zozuradi/02_counters/counter_big_bg.png");
+    options.star_icon = ResultArt::tex(tree, "Sprite/result_star.png");
+    const std::pair<const char*, const char*> titles[] = { { "complete", "完成獎" }, { "champion", "冠軍獎" },
+        { "energy", "活力獎" }, { "persist", "堅持獎" }, { "joy", "歡樂獎" } };
+    for (const auto& [key, fallback] : titles)
+        options.award_titles[key] = I18n::text(tree, std::string("result/award_") + key, fallback);
+    options.score_suffix = I18n::text(tree, "result/score_suffix", "分");
+    return options;
 }
 
 void ResultScreen::build_countdown()

@@ -11,6 +11,7 @@
 // The fades, the star pops and the countdown stand still under the pause;
 // the photo waits and the test-mode wait go on. Main thread only.
 
+#include "game/Celebration.h"
 #include "game/ResultArt.h"
 #include "runtime/Control.h"
 #include "runtime/Geometry.h"
@@ -30,14 +31,6 @@ class GS;
 class ImageRect;
 class Label;
 class Texture;
-
-// One player who scored, as the award celebration takes it.
-struct CelebrationEntry {
-    int slot = 0;
-    int64_t score = 0;
-    int64_t stars = 0;
-    std::vector<std::shared_ptr<Texture>> faces;
-};
 
 class ResultScreen : public Control {
 public:
@@ -83,6 +76,7 @@ public:
     const std::string& photo_source() const { return m_photo_source; }
     size_t winner_face_count() const { return m_faces.size(); }
     const std::vector<CelebrationEntry>& celebration_entries() const { return m_entries; }
+    Celebration* celebration() const { return m_celebration; }
     AutoReturn* countdown() const { return m_countdown; }
     // How many times the photo has changed.
     int photo_changes() const { return m_photo_changes; }
@@ -111,6 +105,8 @@ private:
     Task<void> rotate_photos(int generation);
     Task<void> test_ending();
     std::vector<std::shared_ptr<Texture>> strip_faces(const std::string& activity_id, double fraction);
+    std::vector<Image> strip_images(const std::string& activity_id, double fraction);
+    CelebrationOptions celebration_options();
 
     std::vector<int64_t> m_scores;
     std::vector<int64_t> m_stars;
@@ -126,6 +122,7 @@ private:
     Control* m_cover = nullptr;
     AutoReturn* m_countdown = nullptr;
     AudioPlayer* m_music = nullptr;
+    Celebration* m_celebration = nullptr;
     std::vector<std::shared_ptr<Texture>> m_faces;
     std::string m_photo_source;
     std::vector<CelebrationEntry> m_entries;

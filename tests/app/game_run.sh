@@ -6,6 +6,9 @@
 #   dead       live, replay_dir.txt naming a folder that does not exist: exit 2
 #   live       live 03Lantern on a camera replay made from 03Lantern_demo.csv
 #   judged     live 08TeaLift on a camera replay made from 08TeaLift_demo.csv
+#   faces      live 03Lantern on a colour camera replay made from
+#              03Lantern_demo.csv: the player's best face and face strip
+#              under the user database root, its id in the result record
 #   default_record  without result=: results/<session>.json, and shot=
 #   result     the result screen alone: its empty board's screenshot
 #   shot       03Lantern on its recording with the bare argument shot: three
@@ -26,7 +29,7 @@ expect_scored() {
     grep -qE "\[TLW\] finish '$1' mode=[a-z]+ scores=\[[1-9][0-9]*" "$work/app.log" || fail "no finish above 0 for $1"
 }
 camera_replay() {
-    "$maker" --out "$work/camera" "$replays/$1.csv" > "$work/maker.log" 2>&1 || fail "replay maker: $(cat "$work/maker.log")"
+    "$maker" --out "$work/camera" "${@:2}" "$replays/$1.csv" > "$work/maker.log" 2>&1 || fail "replay maker: $(cat "$work/maker.log")"
     echo "$work/camera" > "$TLW_PRIVATE_DATA/replay_dir.txt"
 }
 run() {
@@ -85,6 +88,20 @@ live)
     [[ -n $score && $recorded == "$score" ]] || fail "scores [$recorded] against the log's $score"
     frames=$(sed -nE 's/.*"frames_seen": ([0-9]+).*/\1/p' "$work/e.json")
     [[ -n $frames && $frames -gt 0 ]] || fail "frames_seen $frames"
+    ;;
+faces)
+    # The user database root lies in the data folder of the system, here the run's own.
+    export XDG_DATA_HOME="$work/xdg"
+    root="$XDG_DATA_HOME/QuindrelCare/_DataBase"
+    camera_replay 03Lantern_demo --color
+    run live game_id=03Lantern durationSec=20 session=gp3 "result=$work/r.json"
+    [[ $code == 0 ]] || fail "exit code $code"
+    grep -qE "^\[TLW\] faces slot 0 -> gp3_0 \([1-9][0-9]* frames\)" "$work/app.log" || fail "no faces line for slot 0"
+    ids=$(tr -d ' \n' < "$work/r.json" | sed -nE 's/.*"activityIds":\[([^]]*)\].*/\1/p')
+    [[ $ids == '"gp3_0"'* ]] || fail "activityIds [$ids]"
+    for file in UserProfile/0.png UserProfile/gp3_0/faces_v1.png UserProfile/gp3_0/faces_v1.json; do
+        [[ -f $root/$file ]] || fail "no $file under the user database root"
+    done
     ;;
 default_record)
     run game_id=03Lantern replay=03Lantern_demo session=gp3 "shot=$work/one.png"

@@ -6,15 +6,22 @@
 #include "game/GameScreen.h"
 
 #include "common/HInput.h"
+#include "game/Celebration.h"
+#include "game/ResultArt.h"
+#include "game/ResultScreen.h"
 #include "common/Sensor.h"
 #include "platform/JsonFile.h"
 #include "runtime/App.h"
+#include "runtime/ImageRect.h"
+#include "runtime/Label.h"
 #include "sensing/BodyView.h"
+#include "sensing/FaceStripReader.h"
 #include "sensing/SensorHost.h"
 #include "sensing/ZysbSource.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
 #include "shell/Paths.h"
+#include "shell/ScreenRegistry.h"
 #include "tests/support/AppHarness.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/TempDir.h"
@@ -57,8 +64,9 @@ struct LiveGame {
     // or, with no movements, the demo content's two-person folder.
     // Outside test mode the private data folder is the test's own.
     // `camera_options` go to the replay maker (such as "--color").
+    // `players` score slots; the result screen follows the game end.
     LiveGame(const std::string& game_id, const std::array<std::string, 2>& movements, bool test_mode = true,
-        const std::string& camera_options = "")
+        const std::string& camera_options = "", int players = 2)
     {
         if (!test_mode)
             private_data.emplace("TLW_PRIVATE_DATA", (dir / "private").string());
@@ -100,7 +108,7 @@ struct LiveGame {
         gs->game_id = game_id;
         gs->test_mode = test_mode;
         gs->live = true;
-        gs->max_user = 2;
+        gs->max_user = players;
         gs->duration = 15.0;
         gs->duration_explicit = true;
         gs->session_id = "live2";
@@ -110,6 +118,8 @@ struct LiveGame {
         paths.private_data = dir / "private";
         app.add_service<Paths>(paths).SHOTS = (dir / "shots").string(); // never into the demo content
         app.add_service<Assets>(app);
+        app.add_service<ScreenRegistry>(app).add(
+            ResultScreen::KEY, [](const LoadedImages&) { return std::make_unique<ResultScreen>(); });
         SensorReaders readers;
         readers.zyt = factory.make<zysb::ZysbZytSensor>("ZysbZytSensor");
         readers.canonical = factory.make<zysb::ZysbCanonicalSensor>("ZysbCanonicalSensor");
@@ -145,6 +155,16 @@ struct LiveGame {
     }
 
     ~LiveGame() { unsetenv("ZYSB_CHANNEL_PREFIX"); }
+
+    // After the game end: steps until the result screen is open, then `seconds` more.
+    ResultScreen* open_result(double seconds)
+    {
+        screen = nullptr; // the game screen goes with the change
+        if (!h.step_until([&] { return dynamic_cast<ResultScreen*>(h.app().screen()) != nullptr; }, int(10 / FRAME)))
+            return nullptr;
+        h.advance(seconds);
+        return dynamic_cast<ResultScreen*>(h.app().screen());
+    }
 
     // Steps at the wall clock's pace until the game has ended.
     void play_to_end(double max_seconds = 40)
@@ -220,6 +240,71 @@ TEST(GameScreen, ALiveGameSavesTheFacesOfBothPlayers)
     EXPECT_TRUE(fs::exists(profile / "live2_0" / "faces_v1.png"));
     EXPECT_TRUE(fs::exists(profile / "live2_0" / "faces_v1.json"));
     EXPECT_FALSE(game.screen->state().faces.has_archive()) << "disposed once saved";
+}
+
+TEST(GameScreen, AfterALiveGameWithFacesTheResultScreenShowsTheStripAndOnePuppet)
+{
+    test::TempDir base;
+    test::EnvGuard data("TLW_DATA", base.path().string());
+    LiveGame game("08TeaLift", { "idle:3 arm_curl:5", "idle:3 arm_curl:10" }, true, "--color", 1);
+    ASSERT_TRUE(game.ready);
+    game.play_to_end();
+    ASSERT_TRUE(game.screen->state().finished);
+    ASSERT_EQ(game.gs->result_scores.size(), 1u);
+    const int64_t score = game.gs->result_scores[0];
+    ASSERT_GT(score, 0);
+    EXPECT_EQ(game.gs->result_activity_ids[0], "live2_0");
+    ResultScreen* result = game.open_result(2.0); // the banner is in full by 1.6 s
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->photo_source(), "strip");
+    EXPECT_NE(game.h.find_as<ImageRect>("WinnerPhoto")->texture(), nullptr);
+    const auto puppets = Celebration::group(game.h.app(), Celebration::PUPPET_GROUP);
+    ASSERT_EQ(puppets.size(), 1u);
+    EXPECT_EQ(puppets[0]->name(), "Puppet_0");
+    ASSERT_NE(result->celebration(), nullptr);
+    EXPECT_EQ(result->celebration()->banner_text()->text(), "完成獎\u3000" + std::to_string(score) + " 分");
+}
+
+TEST(GameScreen, GroupPlayRunsThroughToTheCelebrationWithEachPlayersOwnFace)
+{
+    test::TempDir base;
+    test::EnvGuard data("TLW_DATA", base.path().string());
+    LiveGame game("08TeaLift", { "idle:3 arm_curl:5", "idle:3 arm_curl:10" }, true, "--color");
+    ASSERT_TRUE(game.ready);
+    game.play_to_end();
+    ASSERT_TRUE(game.screen->state().finished);
+    const std::vector<int64_t> scores = game.gs->result_scores;
+    ASSERT_EQ(scores.size(), 2u);
+    EXPECT_GT(scores[0], 0);
+    EXPECT_GT(scores[1], 0);
+    EXPECT_EQ(game.gs->result_activity_ids, (std::vector<std::string> { "live2_0", "live2_1", "", "", "", "" }));
+    const auto record = JsonFile::read(game.dir / "r.json");
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["scores"], nlohmann::json(scores));
+
+    ResultScreen* result = game.open_result(2.5);
+    ASSERT_NE(result, nullptr);
+    const auto top = std::max(scores[0], scores[1]);
+    EXPECT_EQ(game.h.find_as<Label>("ScoreLabel")->text(), std::to_string(top));
+    EXPECT_EQ(result->photo_source(), "strip");
+    const auto puppets = Celebration::group(game.h.app(), Celebration::PUPPET_GROUP);
+    ASSERT_EQ(puppets.size(), 2u);
+    const auto& participants = result->celebration()->participants();
+    ASSERT_EQ(participants.size(), 2u);
+    for (const auto& p : participants) {
+        SCOPED_TRACE(p.slot);
+        Node* puppet = game.h.find("Puppet_" + std::to_string(p.slot));
+        ASSERT_NE(puppet, nullptr);
+        EXPECT_EQ(puppet->find_as<Label>("Score")->text(), std::to_string(scores[size_t(p.slot)]));
+        EXPECT_NE(puppet->find_as<ImageRect>("Face")->texture(), nullptr);
+        // The face it wears is the best face of its own player's strip.
+        const auto strip = FaceStripReader::top_faces(
+            game.h.app().service<Paths>()->activity_dir("live2_" + std::to_string(p.slot)), 3);
+        ASSERT_FALSE(strip.empty());
+        ASSERT_FALSE(p.faces.empty());
+        EXPECT_TRUE(p.faces.front() == ResultArt::masked(strip.front().image, ResultArt::ROUND_FACE));
+    }
+    EXPECT_FALSE(participants[0].faces.front() == participants[1].faces.front()) << "two players, two faces";
 }
 
 } // namespace

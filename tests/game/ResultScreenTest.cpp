@@ -1,6 +1,7 @@
 #include "game/ResultScreen.h"
 
 #include "game/AutoReturn.h"
+#include "game/Celebration.h"
 #include "game/ResultArt.h"
 #include "runtime/App.h"
 #include "runtime/ImageRect.h"
@@ -12,6 +13,7 @@
 #include "shell/Paths.h"
 #include "shell/SceneLoader.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/UiSkin.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
@@ -54,6 +56,7 @@ struct ResultRun {
         paths->data_base = dir.path().string();
         paths->SHOTS = (dir / "shots").string();
         h.app().add_service<Assets>(h.app());
+        h.app().add_service<UiSkin>(h.app());
         auto& screens = h.app().add_service<ScreenRegistry>(h.app());
         for (const char* key : { "game", "gameroom", "prescription" })
             screens.add(key, [key](const LoadedImages&) { return std::make_unique<Node>(key); });
@@ -348,6 +351,42 @@ TEST(ResultScreen, MusicUnder128BytesIsSilent)
     LogCapture log;
     run.enter();
     EXPECT_EQ(run.h.find("Bgm"), nullptr);
+}
+
+// --- Celebration ----------------------------------------------------------
+
+TEST(ResultScreen, TheCelebrationTakesEveryScorerWithTheAwardTextsAndArt)
+{
+    ResultRun run;
+    run.strip(0, "S_0", 1);
+    run.strip(1, "S_1", 2);
+    run.art("Sprite/award.png", Image(62, 62, Color { 250, 200, 0, 255 }));
+    run.gs->result_scores = { 7, 12, 0 };
+    run.gs->result_stars = { 2, 3, 0 };
+    run.gs->result_activity_ids = { "S_0", "S_1", "", "", "", "" };
+    run.enter();
+    Celebration* celebration = run.screen->celebration();
+    ASSERT_NE(celebration, nullptr);
+    EXPECT_EQ(celebration->rect(), (Rect { 0, 0, 1920, 1080 }));
+    EXPECT_EQ(celebration->pointer_policy(), PointerPolicy::IGNORE);
+    // Drawn over the board, under the countdown and the cover.
+    EXPECT_GT(celebration->index_in_parent(), run.h.find("Board")->index_in_parent());
+    EXPECT_LT(celebration->index_in_parent(), run.screen->countdown()->index_in_parent());
+    ASSERT_EQ(Celebration::group(run.h.app(), Celebration::PUPPET_GROUP).size(), 2u);
+    EXPECT_NE(run.h.find("Puppet_1")->find("Champion"), nullptr) << "the award art is the trophy";
+    EXPECT_FALSE(celebration->participants()[0].faces.empty()) << "the winner wears its strip's face";
+    run.h.advance(1.2 + 0.45 + 0.45);
+    EXPECT_EQ(celebration->banner_text()->text(), "冠軍獎\u300012 分");
+}
+
+TEST(ResultScreen, NobodyScoredLeavesTheCelebrationHidden)
+{
+    ResultRun run;
+    run.gs->result_scores = { 0, 0 };
+    run.enter();
+    ASSERT_NE(run.screen->celebration(), nullptr);
+    EXPECT_FALSE(run.screen->celebration()->is_visible());
+    EXPECT_TRUE(Celebration::group(run.h.app(), Celebration::PUPPET_GROUP).empty());
 }
 
 // --- Screenshot -----------------------------------------------------------
