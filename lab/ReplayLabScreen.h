@@ -12,10 +12,12 @@
 
 #include "lab/ReplayLabBrowser.h"
 #include "lab/ReplayLabSession.h"
+#include "platform/LocalClock.h"
 #include "runtime/Control.h"
 #include "runtime/Task.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ class OptionMenu;
 class ReplayFigure3D;
 class ReplaySkeleton2D;
 class ReplayTimeline;
+class ReplayLabProbes;
+class ReplayLabThresholds;
 class RichTextLabel;
 
 struct ReplayLabSetup {
@@ -36,6 +40,7 @@ struct ReplayLabSetup {
     std::vector<std::string> arguments;       // the user's command-line arguments
     std::filesystem::path private_data;       // motion_rec and lab.cfg
     std::filesystem::path resources;          // the packaged resources; the development tree is their parent
+    std::function<LocalDateTime()> local_time; // the wall clock for confirmations; LocalClock::now when empty
 };
 
 class ReplayLabScreen : public Control {
@@ -61,6 +66,10 @@ public:
     void next_group();
     void next_sort();
     void toggle_lanes();
+    // Rebuilds the threshold editor for the visible lanes.
+    void rebuild_params();
+    // Writes the confirmed-thresholds file of the loaded recording.
+    void confirm_params();
 
     const ReplayLabSession& session() const { return m_session; }
     ReplayLabSession& session() { return m_session; }
@@ -81,6 +90,8 @@ public:
     const Label& stat_label() const { return *m_stat; }
     const Label& fingerprint_label() const { return *m_fingerprint; }
     Button& lane_toggle() { return *m_lane_toggle; }
+    ReplayLabProbes& probes() { return *m_probes; }
+    ReplayLabThresholds& thresholds() { return *m_thresholds; }
 
 protected:
     void on_enter() override;
@@ -97,6 +108,7 @@ private:
     void rescan_keeping_place();
     void show_labels();
     void refresh_xyz(const WorldJoints& joints);
+    void thresholds_changed();
     Task<void> auto_shot(std::string path);
 
     ReplayLabSetup m_setup;
@@ -124,6 +136,8 @@ private:
     ReplaySkeleton2D* m_skel2d = nullptr;
     ReplayFigure3D* m_skel3d = nullptr;
     RichTextLabel* m_xyz = nullptr;
+    ReplayLabProbes* m_probes = nullptr;
+    ReplayLabThresholds* m_thresholds = nullptr;
 };
 
 } // namespace tlw
