@@ -154,6 +154,9 @@ Control& ReplayLabThresholds::add_param_row(Control& column, const std::string& 
     box.set_decimals(decimals_of(step));
     box.set_suffix(" " + unit);
     box.set_value(param.value);
+    Theme box_theme;
+    box_theme.font_size = 15;
+    box.set_theme(box_theme);
     Tooltip::attach(box, tooltip_of(param));
 
     const std::string name = param.name;
