@@ -98,4 +98,19 @@ fs::path LabSettings::confirmed_dir() const
     return folder.empty() ? m_private / "confirmed_thresholds" : fs::path(folder);
 }
 
+std::string_view LabSettings::default_pull_shell()
+{
+#ifdef _WIN32
+    return "C:/Program Files/Git/bin/bash.exe";
+#else
+    return "bash";
+#endif
+}
+
+std::string LabSettings::pull_shell() const
+{
+    const std::string shell = text("pull_shell");
+    return shell.empty() ? std::string(default_pull_shell()) : shell;
+}
+
 } // namespace tlw

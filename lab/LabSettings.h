@@ -2,7 +2,8 @@
 // LabSettings: the laboratory build's settings, section "lab" of lab.cfg in
 // the private data folder: the collector name, the lab access key (a secret:
 // never logged or shown), the replay lab's developer recording folders
-// (absolute folders separated by ";") and the confirmed-thresholds folder.
+// (absolute folders separated by ";"), the confirmed-thresholds folder and
+// the shell of the replay lab's cloud pull.
 // Read afresh at every use; written through the INI helper, which keeps every
 // other key. Because the file holds a secret it is written owner-only (0600,
 // the temporary file of the atomic replace too), and a file found readable by
@@ -29,6 +30,11 @@ public:
     bool set_lab_key(const std::string& key);
     std::vector<std::filesystem::path> rec_dirs() const;
     std::filesystem::path confirmed_dir() const;
+    // The shell that runs the replay lab's cloud pull script: the key
+    // "pull_shell", else Git's bash at its usual place on Windows and "bash"
+    // from the search path elsewhere.
+    std::string pull_shell() const;
+    static std::string_view default_pull_shell();
 
 private:
     std::string text(std::string_view key) const;

@@ -8,8 +8,10 @@
 #include "lab/ReplayLabTables.h"
 #include "lab/ReplayLabThresholds.h"
 #include "lab/ReplayLabViews.h"
+#include "lab/ReplayLabWatch.h"
 #include "lab/ReplaySkeleton2D.h"
 #include "lab/ReplayTimeline.h"
+#include "platform/Files.h"
 #include "runtime/App.h"
 #include "runtime/Button.h"
 #include "runtime/Canvas.h"
@@ -90,12 +92,23 @@ bool has_flag(const std::vector<std::string>& args, std::string_view flag)
     return std::find(args.begin(), args.end(), flag) != args.end();
 }
 
+std::string trimmed(const std::string& text)
+{
+    const char* blank = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(blank);
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(blank) - first + 1);
+}
+
 } // namespace
 
 ReplayLabScreen::ReplayLabScreen(ReplayLabSetup setup)
     : Control(std::string(KEY))
     , m_setup(std::move(setup))
     , m_session(m_setup.replay.get())
+    , m_seen(m_setup.private_data / ReplayLabSeen::FILE_NAME)
+    , m_prefs(m_setup.private_data / ReplayLabPrefs::FILE_NAME)
 {
     set_size({ T::W, T::H });
     set_pointer_policy(PointerPolicy::PASS_THROUGH);
@@ -105,8 +118,10 @@ ReplayLabScreen::ReplayLabScreen(ReplayLabSetup setup)
     if (!m_setup.replay)
         Log::error("%s", std::string(MISSING_CLASS_LINE).c_str());
     build_ui();
-    show_labels();
+    restore_ui_prefs();
+    m_seen.load();
     scan_files();
+    restore_ui();
     for (const std::string& text : ReplayLabBrowser::argument_values(m_setup.arguments, "file")) {
         const int row = ReplayLabBrowser::find_row(m_rows, text);
         if (row >= 0)
@@ -127,7 +142,98 @@ void ReplayLabScreen::on_enter()
     if (gs && !gs->shot_path.empty()) {
         m_probe_mode = true;
         start(auto_shot(gs->shot_path));
+        return;
     }
+    m_folder_print = fingerprint_now();
+    arm_watch();
+}
+
+void ReplayLabScreen::arm_watch()
+{
+    after(ReplayLabWatch::WATCH_SEC, [this] {
+        watch_tick();
+        arm_watch();
+    });
+}
+
+void ReplayLabScreen::watch_tick()
+{
+    if (pulling())
+        return;
+    std::string now = fingerprint_now();
+    if (now == m_folder_print)
+        return;
+    m_folder_print = std::move(now);
+    rescan_keep_place(false);
+}
+
+std::string ReplayLabScreen::fingerprint_now() const { return ReplayLabWatch::fingerprint(rec_dirs()); }
+
+std::filesystem::path ReplayLabScreen::tree_root() const
+{
+    std::error_code error;
+    std::filesystem::path root = (std::filesystem::absolute(m_setup.resources, error) / "..").lexically_normal();
+    if (root.has_relative_path() && root.filename().empty())
+        root = root.parent_path();
+    return root;
+}
+
+void ReplayLabScreen::pull_cloud()
+{
+    if (pulling())
+        return;
+    if (!m_pull)
+        m_pull = std::make_unique<ReplayLabPull>(*app());
+    m_cloud->set_disabled(true);
+    m_new_label->set_text("雲端拉取中…");
+    m_pull->start(LabSettings(m_setup.private_data).pull_shell(), tree_root(),
+        [this](int code, const std::string& output) { pull_done(code, output); });
+}
+
+void ReplayLabScreen::pull_done(int code, const std::string& output)
+{
+    m_cloud->set_disabled(false);
+    const std::string piece = trimmed(output);
+    if (!piece.empty())
+        Log::info("[pull] %s", piece.c_str());
+    if (code != 0) {
+        m_new_label->set_text("雲端拉取失敗（看終端機）");
+        return;
+    }
+    m_folder_print = fingerprint_now();
+    rescan_keep_place(true);
+}
+
+void ReplayLabScreen::save_ui()
+{
+    if (m_probe_mode)
+        return;
+    m_prefs.write({ m_session.file(), m_session.show_all_lanes(), m_group, m_sort });
+}
+
+void ReplayLabScreen::restore_ui_prefs()
+{
+    if (const auto ui = m_prefs.read()) {
+        m_group = ui->group;
+        m_sort = ui->sort;
+    }
+    show_labels();
+}
+
+void ReplayLabScreen::restore_ui()
+{
+    const auto ui = m_prefs.read();
+    if (!ui)
+        return;
+    m_session.set_show_all_lanes(ui->show_all_lanes);
+    show_labels();
+    if (ui->last_file.empty() || !Files::exists(ui->last_file))
+        return;
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].path == ui->last_file) {
+            choose_row(int(i));
+            return;
+        }
 }
 
 std::vector<std::string> ReplayLabScreen::rec_dirs() const
@@ -144,21 +250,33 @@ void ReplayLabScreen::scan_files()
     ReplayLabBrowser::report_scan(folders, scan);
     m_rows = std::move(scan.rows);
     std::vector<std::string> labels;
-    for (const auto& row : m_rows)
+    for (auto& row : m_rows) {
+        row.label = ReplayLabSeen::with_mark(row.label, m_seen.mark(row.path));
         labels.push_back(row.label);
+    }
     m_menu->set_items(std::move(labels));
     if (m_setup.replay && m_setup.replay->has_operation("judgement_id"))
         m_fingerprint->set_text("判定 " + m_setup.replay->judgement_id().substr(0, 8));
 }
 
-void ReplayLabScreen::rescan_keeping_place()
+void ReplayLabScreen::rescan_keep_place(bool announce)
 {
+    const int before = int(m_rows.size());
+    const std::string loaded = m_session.file();
     scan_files();
-    for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].path == m_session.file()) {
+    bool kept = false;
+    for (std::size_t i = 0; i < m_rows.size() && !kept; ++i)
+        if (m_rows[i].path == loaded) {
             m_menu->set_selected(int(i));
-            break;
+            kept = true;
         }
+    if (!kept && !m_rows.empty())
+        choose_row(0);
+    const int gained = int(m_rows.size()) - before;
+    if (gained > 0)
+        m_new_label->set_text(strf("＋%d 個新錄製", gained));
+    else if (announce)
+        m_new_label->set_text(strf("沒有新的（共 %d）", int(m_rows.size())));
 }
 
 void ReplayLabScreen::choose_row(int index)
@@ -172,13 +290,66 @@ void ReplayLabScreen::choose_row(int index)
 void ReplayLabScreen::load_file(const std::string& path)
 {
     const bool opened = m_session.load_file(path);
+    m_session.set_truth(m_seen.marks(path));
     m_title->set_text(m_session.title());
     if (!opened)
         return;
     rebuild_params();
+    m_session.refresh_stat();
+    save_ui();
     m_idx = 0;
     m_stat->set_text(m_session.stat());
     refresh_frame();
+}
+
+void ReplayLabScreen::note_seen(bool confirmed)
+{
+    const std::string& path = m_session.file();
+    if (path.empty())
+        return;
+    m_seen.note(path, m_session.truth(), confirmed, ReplayLabSeen::now_text());
+    show_row_mark(path);
+}
+
+void ReplayLabScreen::show_row_mark(const std::string& path)
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].path != path)
+            continue;
+        m_rows[i].label = ReplayLabSeen::with_mark(m_rows[i].label, m_seen.mark(path));
+        std::vector<std::string> labels = m_menu->items();
+        const int selected = m_menu->selected();
+        if (i < labels.size())
+            labels[i] = m_rows[i].label;
+        m_menu->set_items(std::move(labels));
+        m_menu->set_selected(selected);
+        return;
+    }
+}
+
+void ReplayLabScreen::mark_frame()
+{
+    if (m_session.file().empty())
+        return;
+    std::vector<int> marks = m_session.truth();
+    marks.push_back(m_idx);
+    m_session.set_truth(std::move(marks));
+    marks_changed();
+}
+
+void ReplayLabScreen::clear_marks()
+{
+    if (m_session.file().empty())
+        return;
+    m_session.set_truth({});
+    marks_changed();
+}
+
+void ReplayLabScreen::marks_changed()
+{
+    note_seen(false);
+    m_session.refresh_stat();
+    m_stat->set_text(m_session.stat());
 }
 
 void ReplayLabScreen::seek(int index)
@@ -226,6 +397,8 @@ void ReplayLabScreen::confirm_params()
         return;
     }
     const std::string path = written->string();
+    if (!record.file.empty())
+        note_seen(true);
     m_stat->set_text("已定案 → " + path);
     Log::info("[ReplayLab] 定案閾值：%s  %s", path.c_str(), ConfirmedThresholds::lanes_json(record).dump().c_str());
 }
@@ -264,14 +437,16 @@ void ReplayLabScreen::next_group()
 {
     m_group = (m_group + 1) % int(T::GROUPS.size());
     show_labels();
-    rescan_keeping_place();
+    save_ui();
+    rescan_keep_place(false);
 }
 
 void ReplayLabScreen::next_sort()
 {
     m_sort = (m_sort + 1) % int(T::SORTS.size());
     show_labels();
-    rescan_keeping_place();
+    save_ui();
+    rescan_keep_place(false);
 }
 
 void ReplayLabScreen::toggle_lanes()
@@ -279,6 +454,7 @@ void ReplayLabScreen::toggle_lanes()
     m_session.set_show_all_lanes(!m_session.show_all_lanes());
     show_labels();
     rebuild_params();
+    save_ui();
     refresh_frame();
 }
 
@@ -312,6 +488,9 @@ bool ReplayLabScreen::on_unhandled_input(const InputEvent& event)
         return true;
     case SDLK_RIGHT:
         seek(m_idx + 1);
+        return true;
+    case SDLK_m:
+        mark_frame();
         return true;
     case SDLK_ESCAPE:
         app()->quit(0);
@@ -419,8 +598,12 @@ void ReplayLabScreen::build_top_bar()
     m_group_button->pressed.connect(lifetime(), [this] { next_group(); });
     m_sort_button = &button("sort", "", 16, 150);
     m_sort_button->pressed.connect(lifetime(), [this] { next_sort(); });
-    Tooltip::attach(button("rescan", "↻", 18, 46), "重新掃描錄製資料夾");
-    Tooltip::attach(button("cloud", "☁", 18, 46), "從雲端拉回新的收證錄製（tools/pull_cloud.sh）");
+    auto& rescan = button("rescan", "↻", 18, 46);
+    rescan.pressed.connect(lifetime(), [this] { rescan_keep_place(true); });
+    Tooltip::attach(rescan, "重新掃描錄製資料夾");
+    m_cloud = &button("cloud", "☁", 18, 46);
+    m_cloud->pressed.connect(lifetime(), [this] { pull_cloud(); });
+    Tooltip::attach(*m_cloud, "從雲端拉回新的收證錄製（tools/pull_cloud.sh）");
 
     m_new_label = &text_label(bar, "new_recordings", {}, 17, GREEN);
     place(*m_new_label, 190);
@@ -468,8 +651,8 @@ void ReplayLabScreen::build_transport()
     place(tbtn(row, "▶ 播放", [this] { toggle_playback(); }));
     place(tbtn(row, "▶", [this] { seek(m_idx + 1); }));
     place(tbtn(row, "▶▶", [this] { seek(m_idx + 30); }), TRANSPORT_BREAK);
-    place(tbtn(row, "◆ 我在這裡完成了一次（M）", nullptr, 380));
-    place(tbtn(row, "清除真值", nullptr, 150), TRANSPORT_BREAK);
+    place(tbtn(row, "◆ 我在這裡完成了一次（M）", [this] { mark_frame(); }, 380));
+    place(tbtn(row, "清除真值", [this] { clear_marks(); }, 150), TRANSPORT_BREAK);
     place(tbtn(row, "✔ 確認並定案這組閾值", [this] { confirm_params(); }, 320));
 }
 

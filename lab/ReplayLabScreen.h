@@ -11,6 +11,9 @@
 // ReplayLabSession, which this screen owns.
 
 #include "lab/ReplayLabBrowser.h"
+#include "lab/ReplayLabPrefs.h"
+#include "lab/ReplayLabPull.h"
+#include "lab/ReplayLabSeen.h"
 #include "lab/ReplayLabSession.h"
 #include "platform/LocalClock.h"
 #include "runtime/Control.h"
@@ -71,6 +74,38 @@ public:
     // Writes the confirmed-thresholds file of the loaded recording.
     void confirm_params();
 
+    // Seen marks. note_seen stores the loaded recording's marks (and, when
+    // `confirmed`, that its thresholds were confirmed) in the seen file and
+    // updates the mark of its first row; without a loaded recording it does
+    // nothing. Marking appends the current frame; clearing empties the marks.
+    void note_seen(bool confirmed);
+    void mark_frame();
+    void clear_marks();
+    const ReplayLabSeen& seen() const { return m_seen; }
+
+    // Preferences: written after every load and every change of grouping,
+    // sorting or the lane toggle; never in shot mode once start-up's own
+    // loads are done.
+    void save_ui();
+    // The folder watch: a tick every WATCH_SEC seconds outside shot mode
+    // rescans (keeping the place, not announcing) when the folder
+    // fingerprint changed, and does nothing while a pull runs.
+    void watch_tick();
+    std::string fingerprint_now() const;
+    const std::string& stored_fingerprint() const { return m_folder_print; }
+    // Rescans the folders; the loaded recording stays loaded and selected
+    // when a row still has its path, else the first row is loaded. A net
+    // gain of rows shows "＋%d 個新錄製"; otherwise `announce` shows
+    // "沒有新的（共 %d）".
+    void rescan_keep_place(bool announce);
+    // The cloud pull (the "☁" button); a second press while one runs does nothing.
+    void pull_cloud();
+    bool pulling() const { return m_pull && m_pull->is_running(); }
+    // The development tree root: the parent of the packaged resources.
+    std::filesystem::path tree_root() const;
+    const Label& new_label() const { return *m_new_label; }
+    Button& cloud_button() { return *m_cloud; }
+
     const ReplayLabSession& session() const { return m_session; }
     ReplayLabSession& session() { return m_session; }
     const std::vector<RecordingRow>& rows() const { return m_rows; }
@@ -105,14 +140,23 @@ private:
     void build_transport();
     void panel(Rect rect, const std::string& title);
     Button& tbtn(Control& parent, const std::string& text, std::function<void()> callback, float width = 92);
-    void rescan_keeping_place();
     void show_labels();
+    void restore_ui_prefs();
+    void restore_ui();
+    void arm_watch();
+    void pull_done(int code, const std::string& output);
+    void marks_changed();
+    void show_row_mark(const std::string& path);
     void refresh_xyz(const WorldJoints& joints);
     void thresholds_changed();
     Task<void> auto_shot(std::string path);
 
     ReplayLabSetup m_setup;
     ReplayLabSession m_session;
+    ReplayLabSeen m_seen;
+    ReplayLabPrefs m_prefs;
+    std::string m_folder_print;
+    std::unique_ptr<ReplayLabPull> m_pull;
     std::vector<RecordingRow> m_rows;
     int m_idx = 0;
     bool m_playing = false;
@@ -128,6 +172,7 @@ private:
     Button* m_group_button = nullptr;
     Button* m_sort_button = nullptr;
     Button* m_lane_toggle = nullptr;
+    Button* m_cloud = nullptr;
     Label* m_new_label = nullptr;
     Label* m_title = nullptr;
     Label* m_stat = nullptr;

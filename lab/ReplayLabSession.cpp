@@ -325,7 +325,6 @@ void ReplayLabSession::refresh_stat()
 void ReplayLabSession::set_truth(std::vector<int> marks)
 {
     std::sort(marks.begin(), marks.end());
-    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
     m_truth = std::move(marks);
 }
 

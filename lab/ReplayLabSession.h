@@ -88,7 +88,7 @@ public:
     const std::map<std::string, std::vector<JudgedEvent>>& events() const { return m_events; }
     const std::vector<JudgedEvent>& events_of(const std::string& lane) const;
     const std::vector<int>& truth() const { return m_truth; }
-    // The developer's marks (sorted, unique).
+    // The developer's marks, sorted; a frame marked twice stands twice.
     void set_truth(std::vector<int> marks);
     bool show_all_lanes() const { return m_show_all_lanes; }
     void set_show_all_lanes(bool on) { m_show_all_lanes = on; }

@@ -5,6 +5,8 @@
 // is empty; its standard output and standard error are read without blocking
 // by a poll of the frame loop and split into lines (a trailing "\r" dropped).
 // Lines and the exit reach on_output_line and on_exit in the task phase.
+// ProcessOptions can start it in another folder and join standard error to
+// standard output.
 //
 // Destroying the Process kills the program and everything it started (its
 // own process group) unless ProcessOptions says to leave it running. To await
@@ -16,6 +18,7 @@
 #include "runtime/Result.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +43,14 @@ struct ProcessOptions {
     // Leaves the program running when the Process goes (a launcher such as
     // xdg-open, whose work outlives its caller).
     bool keep_running_when_destroyed = false;
+    // The folder the program starts in; empty for the caller's own. A
+    // relative program path is then found from that folder. A folder that
+    // cannot be entered makes the start fail.
+    std::filesystem::path working_folder;
+    // Standard error goes into the same pipe as standard output, so that
+    // output_lines (and on_output_line) hold both in the order they were
+    // written; error_lines then stay empty.
+    bool errors_into_output = false;
 };
 
 class Process {

@@ -46,7 +46,8 @@ Result<void> Process::native_spawn()
 {
     Pipe output;
     Pipe errors;
-    if (!open_pipe(output) || !open_pipe(errors))
+    const bool joined = m_options.errors_into_output;
+    if (!open_pipe(output) || (!joined && !open_pipe(errors)))
         return make_error(strf("pipe: %s", std::strerror(errno)));
 
     posix_spawn_file_actions_t actions;
@@ -55,7 +56,12 @@ Result<void> Process::native_spawn()
     posix_spawnattr_init(&attributes);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, output.write, 1);
-    posix_spawn_file_actions_adddup2(&actions, errors.write, 2);
+    posix_spawn_file_actions_adddup2(&actions, joined ? output.write : errors.write, 2);
+    // The child changes folder before it runs the program; glibc reports a
+    // folder it cannot enter as the spawn's error.
+    const std::string folder = m_options.working_folder.string();
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     // Its own process group (so that it and its children end together), the
     // default signal dispositions and an empty signal mask.
     sigset_t all;

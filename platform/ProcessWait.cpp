@@ -4,10 +4,16 @@
 
 namespace tlw {
 
+ProcessWait::ProcessWait(App& app, std::vector<std::string> arguments)
+    : m_app(&app)
+    , m_arguments(std::move(arguments))
+{
+}
+
 ProcessWait::ProcessWait(App& app, std::vector<std::string> arguments, ProcessOptions options)
     : m_app(&app)
     , m_arguments(std::move(arguments))
-    , m_options(options)
+    , m_options(std::move(options))
 {
 }
 

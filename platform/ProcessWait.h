@@ -17,7 +17,10 @@ namespace tlw {
 
 class [[nodiscard]] ProcessWait {
 public:
-    ProcessWait(App& app, std::vector<std::string> arguments, ProcessOptions options = {});
+    // Overloads rather than a default argument: g++ 12 destroys a default
+    // argument of a non-trivial type twice inside a co_await expression.
+    ProcessWait(App& app, std::vector<std::string> arguments);
+    ProcessWait(App& app, std::vector<std::string> arguments, ProcessOptions options);
     ProcessWait(ProcessWait&& other) noexcept;
     ProcessWait& operator=(ProcessWait&&) = delete;
     ~ProcessWait();
@@ -40,9 +43,14 @@ private:
     std::optional<ProcessResult> m_result;
 };
 
-inline ProcessWait run_process(App& app, std::vector<std::string> arguments, ProcessOptions options = {})
+inline ProcessWait run_process(App& app, std::vector<std::string> arguments)
 {
-    return ProcessWait(app, std::move(arguments), options);
+    return ProcessWait(app, std::move(arguments));
+}
+
+inline ProcessWait run_process(App& app, std::vector<std::string> arguments, ProcessOptions options)
+{
+    return ProcessWait(app, std::move(arguments), std::move(options));
 }
 
 } // namespace tlw

@@ -4,13 +4,15 @@
 // judges, a moved threshold changing the count and landing in the file.
 #include "lab/ConfirmedThresholds.h"
 
+#include "lab/ReplayLabSeen.h"
 #include "lab/ReplayLabThresholds.h"
+#include "runtime/OptionMenu.h"
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
 #include "runtime/Button.h"
 #include "runtime/Label.h"
 #include "runtime/Log.h"
-#include "tests/lab/ReplayLabRig.h"
+#include "tests/lab/ReplayLabPanelRig.h"
 #include "zysb/ZysbLoader.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ std::vector<fs::path> files_in(const fs::path& folder)
     return out;
 }
 
-void confirm_by_button(ReplayLabRig& rig)
+void confirm_by_button(ReplayLabPanelRig& rig)
 {
     Button* confirm = nullptr;
     for (const auto& child : rig.screen->find("transport")->children())
@@ -66,7 +68,7 @@ TEST(ConfirmedThresholds, NamesAndTimesFollowTheLocalClock)
 
 TEST(ConfirmedThresholds, EverySubscribedLaneIsRecordedWithItsOwnCountsAndValues)
 {
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     rig.replay->param_rows["arm_curl"] = { param("difficulty", 0.05, -0.2, 0.3), param("window_sec", 2, 0.5, 6) };
     rig.replay->param_rows["arm_curl_v2"] = { param("enter", 120, 90, 170) };
     rig.replay->param_rows["arm_curl_v3"] = { param("enter", 90, 60, 150), param("difficulty", 50, 30, 100) };
@@ -94,6 +96,10 @@ TEST(ConfirmedThresholds, EverySubscribedLaneIsRecordedWithItsOwnCountsAndValues
     EXPECT_EQ(text->rfind("{\n  \"action\": \"arm_curl\",\n  \"file\": ", 0), 0u) << *text;
     EXPECT_EQ(screen.stat_label().text(), "已定案 → " + written.string());
     EXPECT_TRUE(log.contains("[ReplayLab] 定案閾值：" + written.string() + "  " + lanes.dump())) << log.lines().size();
+    // The recording is starred in the menu.
+    EXPECT_EQ(screen.seen().mark(screen.session().file()), ReplayLabSeen::CONFIRMED);
+    ASSERT_EQ(screen.menu().items().size(), 1u);
+    EXPECT_EQ(screen.menu().items()[0].rfind(std::string(ReplayLabSeen::CONFIRMED), 0), 0u) << screen.menu().items()[0];
 
     // A second confirmation in the same second replaces the first.
     ASSERT_TRUE(screen.thresholds().change("arm_curl_v3", "difficulty", 70));
@@ -105,7 +111,7 @@ TEST(ConfirmedThresholds, EverySubscribedLaneIsRecordedWithItsOwnCountsAndValues
 
 TEST(ConfirmedThresholds, TheSettingNamesTheFolderWhichIsMadeWithItsParents)
 {
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     const fs::path folder = rig.dir / "deep" / "er" / "confirmed";
     fs::create_directories(rig.dir / "private");
     ASSERT_TRUE(Files::write_text(rig.dir / "private" / "lab.cfg", "[lab]\nconfirmed_dir=\"" + folder.string() + "\"\n",
@@ -117,7 +123,7 @@ TEST(ConfirmedThresholds, TheSettingNamesTheFolderWhichIsMadeWithItsParents)
 
 TEST(ConfirmedThresholds, WithNothingLoadedTheFileHasTheStampAloneAndEmptyFields)
 {
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     auto& screen = rig.open();
     ASSERT_TRUE(screen.session().frames().empty());
     screen.confirm_params();
@@ -127,11 +133,12 @@ TEST(ConfirmedThresholds, WithNothingLoadedTheFileHasTheStampAloneAndEmptyFields
         (nlohmann::json { { "action", "" }, { "file", "" }, { "lanes", nlohmann::json::object() }, { "truth_marks", 0 },
             { "when", "2026-09-05T10:15:30" } }));
     EXPECT_EQ(screen.stat_label().text(), "已定案 → " + written.string());
+    EXPECT_FALSE(fs::exists(rig.dir / "private" / ReplayLabSeen::FILE_NAME)) << "no recording, no seen mark";
 }
 
 TEST(ConfirmedThresholds, WithoutJudgesTheFileHasNoLanes)
 {
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     rig.record("rec_20260905T101530_arm_curl_p0.csv", 5);
     rig.open(nullptr).confirm_params();
     const auto record = JsonFile::read(rig.confirmed() / "arm_curl_20260905T101530.json");
@@ -141,7 +148,7 @@ TEST(ConfirmedThresholds, WithoutJudgesTheFileHasNoLanes)
 
 TEST(ConfirmedThresholds, AFileWhereTheFolderMustBeMadeWritesAndShowsNothing)
 {
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     rig.record("rec_20260905T101530_arm_curl_p0.csv", 5);
     fs::create_directories(rig.dir / "private");
     ASSERT_TRUE(Files::write_text(rig.confirmed(), "in the way"));
@@ -153,12 +160,13 @@ TEST(ConfirmedThresholds, AFileWhereTheFolderMustBeMadeWritesAndShowsNothing)
     EXPECT_EQ(screen.stat_label().text(), stat);
     EXPECT_FALSE(log.contains("[ReplayLab] 定案閾值："));
     EXPECT_TRUE(log.contains("[ReplayLab] 定案閾值沒寫成："));
+    EXPECT_EQ(screen.seen().mark(screen.session().file()), ReplayLabSeen::UNSEEN) << "and no star";
 }
 
 TEST(ConfirmedThresholds, AnActionThatIsNoPlainNameGivesTheStampAloneAndAWarning)
 {
     for (const char* action : { "a:b", "a\\b" }) {
-        ReplayLabRig rig;
+        ReplayLabPanelRig rig;
         const fs::path recording = rig.record(std::string("rec_20260905T101530_") + action + "_p0.csv", 5);
         auto& screen = rig.open();
         screen.load_file(recording.string());
@@ -184,7 +192,7 @@ TEST(ConfirmedThresholds, OverTheRealJudgesAMovedTravelChangesTheCountAndLandsIn
     std::shared_ptr<zysb::ZytReplay> replay(factory->make<zysb::ZytReplay>("ZytReplay"));
     ASSERT_TRUE(replay);
 
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     std::ofstream(rig.rec() / "rec_20260905T101530_arm_curl_p0.csv", std::ios::binary) << text;
     auto& screen = rig.open(replay);
     ASSERT_EQ(screen.session().visible_lanes(), std::vector<std::string> { "arm_curl_v3" });

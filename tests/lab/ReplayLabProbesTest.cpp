@@ -7,7 +7,7 @@
 #include "lab/ReplayLabThresholds.h"
 #include "runtime/Label.h"
 #include "runtime/Tooltip.h"
-#include "tests/lab/ReplayLabRig.h"
+#include "tests/lab/ReplayLabPanelRig.h"
 #include "zysb/ZysbLoader.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +156,7 @@ int count_near(const FrameCapture& shot, Rect box, Color want, int tolerance = 2
 
 TEST(ReplayLabProbes, EachVisibleLaneShowsItsRecordForTheCurrentFrame)
 {
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     rig.replay->probes["arm_curl_v3"] = { { "state", 1 }, { "latched_side", 1 }, { "window_left", 1.5 },
         { "metrics",
             { metric_record("elbow_angle_r", 120, 90, true, 140, true), metric_record("travel_deg", 10, 50, false) } } };
@@ -194,7 +194,7 @@ TEST(ReplayLabProbes, EachVisibleLaneShowsItsRecordForTheCurrentFrame)
 
 TEST(ReplayLabProbes, WithoutJudgesOrRecordingsTheListIsEmpty)
 {
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     rig.record("rec_20260905T101530_arm_curl_p0.csv", 5);
     auto& screen = rig.open(nullptr);
     screen.seek(2);
@@ -213,7 +213,7 @@ TEST(ReplayLabScreen, OverTheRealJudgesEachVisibleLaneHasItsProbeRowsAndEditorCo
     std::shared_ptr<zysb::ZytReplay> replay(factory->make<zysb::ZytReplay>("ZytReplay"));
     ASSERT_TRUE(replay);
 
-    ReplayLabRig rig;
+    ReplayLabPanelRig rig;
     std::ofstream(rig.rec() / "rec_20260905T101530_arm_curl_p0.csv", std::ios::binary) << text;
     auto& screen = rig.open(replay);
     screen.toggle_lanes();

@@ -9,7 +9,7 @@
 #include "runtime/Slider.h"
 #include "runtime/SpinBox.h"
 #include "runtime/Tooltip.h"
-#include "tests/lab/ReplayLabRig.h"
+#include "tests/lab/ReplayLabPanelRig.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ std::string rule_of(const char* lane)
     return text;
 }
 
-struct EditorRig : ReplayLabRig {
+struct EditorRig : ReplayLabPanelRig {
     EditorRig()
     {
         replay->param_rows["arm_curl_v3"] = { param("enter", 90, 60, 150), param("difficulty", 50, 30, 100),

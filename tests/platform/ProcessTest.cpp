@@ -114,6 +114,53 @@ TEST(Process, ArgumentsReachTheProgramExactlyAndNeverThroughAShell)
     EXPECT_FALSE(fs::exists(marker)) << "a shell read the arguments";
 }
 
+TEST(Process, AWorkingFolderIsEnteredAsGivenEvenWithBlanksAndQuotes)
+{
+    AppHarness h;
+    TempDir dir;
+    const char* names[] = { "plain", "two words", "it's here", "'; touch pwned; '" };
+    for (const char* name : names) {
+        const fs::path folder = dir / name;
+        fs::create_directories(folder);
+        write_program(folder / "tool", "pwd\n");
+        ProcessOptions options;
+        options.working_folder = folder;
+        std::optional<ProcessResult> result;
+        // A relative program path is found from the working folder.
+        h.screen().start(await_into(run_process(h.app(), { "./tool" }, options), result));
+        ASSERT_TRUE(pump_until(h, [&] { return result.has_value(); })) << name;
+        ASSERT_TRUE(result->ok()) << name << ": " << result->error;
+        EXPECT_EQ(result->output_lines, std::vector<std::string> { fs::canonical(folder).string() }) << name;
+    }
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+
+    ProcessOptions missing;
+    missing.working_folder = dir / "no such folder";
+    LogCapture log;
+    EXPECT_FALSE(Process::start(h.app(), { "pwd" }, missing));
+}
+
+TEST(Process, ErrorsIntoOutputKeepTheOrderWritten)
+{
+    AppHarness h;
+    TempDir dir;
+    auto program = write_program(dir / "tool",
+        "echo one\n"
+        "echo two >&2\n"
+        "echo three\n"
+        "echo four >&2\n"
+        "exit 1\n");
+    ProcessOptions options;
+    options.errors_into_output = true;
+    std::optional<ProcessResult> result;
+    h.screen().start(await_into(run_process(h.app(), { program.string() }, options), result));
+    ASSERT_TRUE(pump_until(h, [&] { return result.has_value(); }));
+    EXPECT_EQ(result->output_lines, (std::vector<std::string> { "one", "two", "three", "four" }));
+    EXPECT_TRUE(result->error_lines.empty());
+    EXPECT_EQ(result->exit_code, 1);
+}
+
 TEST(Process, ProgramsThatCannotStartAreErrorValues)
 {
     AppHarness h;
