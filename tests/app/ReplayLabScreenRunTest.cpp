@@ -143,6 +143,14 @@ TEST_F(ReplayLabScreenRun, AScriptedRunLogsSavesTheJudgedFrameAndExitsZero)
     const int cursor = int(std::lround(30 + 1860.0 * shown / (frames - 1)));
     EXPECT_GT(count(*image, { float(cursor - 2), 700, 5, 28 }, Color { 255, 255, 255, 255 }, 60), 28)
         << "the white cursor at frame " << shown;
+
+    // Start-up's load stores the recording; nothing marks it in a shot run.
+    std::ifstream prefs(dir / "private" / "replaylab.cfg");
+    std::stringstream text;
+    text << prefs.rdbuf();
+    EXPECT_NE(text.str().find("last_file=\"" + (dir / "rec" / RECORDING).string() + "\""), std::string::npos)
+        << text.str();
+    EXPECT_FALSE(fs::exists(dir / "private" / "replaylab_seen.json"));
 }
 
 TEST_F(ReplayLabScreenRun, TheShotShowsTheProbeRowsAndTheEditorColumn)

@@ -29,6 +29,15 @@ TEST(LabSettings, DefaultsWithoutAFile)
     EXPECT_EQ(settings.lab_key(), "");
     EXPECT_TRUE(settings.rec_dirs().empty());
     EXPECT_EQ(settings.confirmed_dir(), dir / "confirmed_thresholds");
+    EXPECT_EQ(settings.pull_shell(), "bash") << "from the search path";
+}
+
+TEST(LabSettings, ThePullShellIsASetting)
+{
+    TempDir dir;
+    ASSERT_TRUE(Files::write_text(dir / "lab.cfg", "[lab]\npull_shell=\"/opt/my shell/bash\"\n"));
+    ::chmod((dir / "lab.cfg").c_str(), 0600);
+    EXPECT_EQ(LabSettings(dir.path()).pull_shell(), "/opt/my shell/bash");
 }
 
 TEST(LabSettings, WritesKeepOtherKeysAndTheFileOwnerOnly)

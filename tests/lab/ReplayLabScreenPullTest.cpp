@@ -53,6 +53,7 @@ fs::path stand_in_shell(ReplayLabRig& rig)
         "exit $(cat \"$d/code\")\n");
     fs::create_directories(rig.private_data());
     std::ofstream(rig.private_data() / "lab.cfg") << "[lab]\npull_shell=\"" << program.string() << "\"\n";
+    fs::permissions(rig.private_data() / "lab.cfg", fs::perms::owner_read | fs::perms::owner_write);
     return program;
 }
 
@@ -156,6 +157,7 @@ TEST(ReplayLabScreen, AShellThatCannotStartFails)
     fs::create_directories(rig.private_data());
     std::ofstream(rig.private_data() / "lab.cfg") << "[lab]\npull_shell=\"" << (rig.dir / "no-shell").string()
                                                   << "\"\n";
+    fs::permissions(rig.private_data() / "lab.cfg", fs::perms::owner_read | fs::perms::owner_write);
     auto& screen = rig.open();
     LogCapture log;
     screen.pull_cloud();
