@@ -73,7 +73,10 @@ TEST(ReplayLabScreen, TheWatchReportsOnlyANetGain)
     rig.record(B, 10);
     auto& screen = rig.open();
     fs::remove(rig.rec() / A);
-    rig.record(C, 10);
+    const fs::path c = rig.record(C, 10);
+    // Written later than the others: the fingerprint sees the same count
+    // but a newer time.
+    fs::last_write_time(c, fs::last_write_time(c) + std::chrono::seconds(30));
     LogCapture log;
     tick(rig);
     EXPECT_EQ(scans(log), 1) << "the names changed, so it rescanned";
