@@ -1,13 +1,16 @@
 // The replay lab at its sizes of use: one re-judge pass over a 30-s motion
 // recording of 60 lines a second through three lanes (every step of the
-// threshold editor's sliders runs one; the goal: under 10 ms), and one
-// playback frame off-screen with the views, the 3D figure placed and drawn.
+// threshold editor's sliders runs one; the goal: under 10 ms), one slider
+// step of the threshold editor (the value handed to the judges, the re-judge
+// pass and the frame refresh with its probe rows; the goal: under 16 ms), and
+// one playback frame off-screen with the views, the 3D figure placed and drawn.
 // Medians over the runs. Run it from a Release build:
 //   replay_lab_bench [runs]
 #include "bench/BenchStats.h"
 #include "lab/MotionRecording.h"
 #include "lab/ReplayLabScreen.h"
 #include "lab/ReplayLabSession.h"
+#include "lab/ReplayLabThresholds.h"
 #include "shell/GS.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
@@ -73,6 +76,32 @@ void rejudge(const std::filesystem::path& file, int runs)
         session.frames().size(), session.lanes().size(), session.stat().c_str(), median(times));
 }
 
+void slider_step(const std::filesystem::path& folder, int runs)
+{
+    AppHarness h;
+    h.app().add_service<GS>();
+    ReplayLabSetup setup;
+    setup.replay = std::make_shared<zysb::ZytReplayJudges>();
+    setup.arguments = { "rec=" + folder.string() };
+    setup.private_data = folder / "private";
+    setup.resources = folder / "bin";
+    auto& screen = h.app().open_screen<ReplayLabScreen>(std::move(setup));
+    h.step();
+    const std::string lane = screen.session().visible_lanes().empty() ? "" : screen.session().visible_lanes().front();
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        if (!screen.thresholds().change(lane, "difficulty", run % 2 ? 50 : 51)) {
+            std::printf("slider step: no difficulty row on lane \"%s\"\n", lane.c_str());
+            return;
+        }
+        times.push_back(ms_since(start));
+    }
+    std::printf("slider step (set_param, re-judge pass of %zu frames with %zu lanes, frame refresh): median %.2f ms "
+                "(goal: under 16)\n",
+        screen.session().frames().size(), screen.session().lanes().size(), median(times));
+}
+
 void playback_frame(const std::filesystem::path& folder, int frames)
 {
     AppHarness h;
@@ -104,6 +133,7 @@ int main(int argc, char** argv)
     const auto file = dir / "rec_20260905T101530_arm_curl_p0.csv";
     std::ofstream(file, std::ios::binary) << curling_recording(30);
     rejudge(file, runs);
+    slider_step(dir.path(), runs);
     playback_frame(dir.path(), runs * 4);
     return 0;
 }

@@ -2,8 +2,11 @@
 
 #include "lab/LabSettings.h"
 #include "lab/MotionRecording.h"
+#include "lab/ConfirmedThresholds.h"
 #include "lab/ReplayFigure3D.h"
+#include "lab/ReplayLabProbes.h"
 #include "lab/ReplayLabTables.h"
+#include "lab/ReplayLabThresholds.h"
 #include "lab/ReplayLabViews.h"
 #include "lab/ReplaySkeleton2D.h"
 #include "lab/ReplayTimeline.h"
@@ -172,6 +175,7 @@ void ReplayLabScreen::load_file(const std::string& path)
     m_title->set_text(m_session.title());
     if (!opened)
         return;
+    rebuild_params();
     m_session.refresh_stat();
     save_ui();
     m_idx = 0;
@@ -194,9 +198,40 @@ void ReplayLabScreen::refresh_frame()
     if (frames.empty())
         return;
     ++m_refreshes;
-    const WorldJoints& joints = frames[std::size_t(std::clamp(m_idx, 0, int(frames.size()) - 1))].j;
+    const ReplayFrame& frame = frames[std::size_t(std::clamp(m_idx, 0, int(frames.size()) - 1))];
+    const WorldJoints& joints = frame.j;
     m_skel3d->place(joints);
     refresh_xyz(joints);
+    m_probes->refresh(m_session.replay(), m_session.visible_lanes(), frame.t, frame.j);
+}
+
+void ReplayLabScreen::rebuild_params()
+{
+    m_thresholds->rebuild(m_session.replay(), m_session.visible_lanes());
+}
+
+void ReplayLabScreen::thresholds_changed()
+{
+    m_session.rejudge();
+    m_stat->set_text(m_session.stat());
+    refresh_frame();
+}
+
+void ReplayLabScreen::confirm_params()
+{
+    const LocalDateTime now = m_setup.local_time ? m_setup.local_time() : LocalClock::now();
+    const ConfirmedRecord record = ConfirmedThresholds::of(m_session, now);
+    const auto folder = LabSettings(m_setup.private_data).confirmed_dir();
+    const auto written = ConfirmedThresholds::write(folder, record);
+    if (!written) {
+        Log::warn("[ReplayLab] 定案閾值沒寫成：%s", written.error().c_str());
+        return;
+    }
+    const std::string path = written->string();
+    if (!record.file.empty())
+        note_seen(true);
+    m_stat->set_text("已定案 → " + path);
+    Log::info("[ReplayLab] 定案閾值：%s  %s", path.c_str(), ConfirmedThresholds::lanes_json(record).dump().c_str());
 }
 
 void ReplayLabScreen::refresh_xyz(const WorldJoints& joints)
@@ -249,6 +284,7 @@ void ReplayLabScreen::toggle_lanes()
 {
     m_session.set_show_all_lanes(!m_session.show_all_lanes());
     show_labels();
+    rebuild_params();
     save_ui();
     refresh_frame();
 }
@@ -350,6 +386,10 @@ void ReplayLabScreen::build_ui()
     m_timeline->set_rect(TIMELINE);
     m_timeline->on_seek = [this](int frame) { seek(frame); };
 
+    m_probes = &add<ReplayLabProbes>();
+    m_thresholds = &add<ReplayLabThresholds>();
+    m_thresholds->on_changed = [this] { thresholds_changed(); };
+
     build_top_bar();
     build_transport();
 }
@@ -444,7 +484,7 @@ void ReplayLabScreen::build_transport()
     place(tbtn(row, "▶▶", [this] { seek(m_idx + 30); }), TRANSPORT_BREAK);
     place(tbtn(row, "◆ 我在這裡完成了一次（M）", [this] { mark_frame(); }, 380));
     place(tbtn(row, "清除真值", [this] { clear_marks(); }, 150), TRANSPORT_BREAK);
-    place(tbtn(row, "✔ 確認並定案這組閾值", nullptr, 320));
+    place(tbtn(row, "✔ 確認並定案這組閾值", [this] { confirm_params(); }, 320));
 }
 
 Task<void> ReplayLabScreen::auto_shot(std::string path)

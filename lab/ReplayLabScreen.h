@@ -15,10 +15,12 @@
 #include "lab/ReplayLabPull.h"
 #include "lab/ReplayLabSeen.h"
 #include "lab/ReplayLabSession.h"
+#include "platform/LocalClock.h"
 #include "runtime/Control.h"
 #include "runtime/Task.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ class OptionMenu;
 class ReplayFigure3D;
 class ReplaySkeleton2D;
 class ReplayTimeline;
+class ReplayLabProbes;
+class ReplayLabThresholds;
 class RichTextLabel;
 
 struct ReplayLabSetup {
@@ -39,6 +43,7 @@ struct ReplayLabSetup {
     std::vector<std::string> arguments;       // the user's command-line arguments
     std::filesystem::path private_data;       // motion_rec and lab.cfg
     std::filesystem::path resources;          // the packaged resources; the development tree is their parent
+    std::function<LocalDateTime()> local_time; // the wall clock for confirmations; LocalClock::now when empty
 };
 
 class ReplayLabScreen : public Control {
@@ -64,6 +69,10 @@ public:
     void next_group();
     void next_sort();
     void toggle_lanes();
+    // Rebuilds the threshold editor for the visible lanes.
+    void rebuild_params();
+    // Writes the confirmed-thresholds file of the loaded recording.
+    void confirm_params();
 
     // Seen marks. note_seen stores the loaded recording's marks (and, when
     // `confirmed`, that its thresholds were confirmed) in the seen file and
@@ -116,6 +125,8 @@ public:
     const Label& stat_label() const { return *m_stat; }
     const Label& fingerprint_label() const { return *m_fingerprint; }
     Button& lane_toggle() { return *m_lane_toggle; }
+    ReplayLabProbes& probes() { return *m_probes; }
+    ReplayLabThresholds& thresholds() { return *m_thresholds; }
 
 protected:
     void on_enter() override;
@@ -137,6 +148,7 @@ private:
     void marks_changed();
     void show_row_mark(const std::string& path);
     void refresh_xyz(const WorldJoints& joints);
+    void thresholds_changed();
     Task<void> auto_shot(std::string path);
 
     ReplayLabSetup m_setup;
@@ -169,6 +181,8 @@ private:
     ReplaySkeleton2D* m_skel2d = nullptr;
     ReplayFigure3D* m_skel3d = nullptr;
     RichTextLabel* m_xyz = nullptr;
+    ReplayLabProbes* m_probes = nullptr;
+    ReplayLabThresholds* m_thresholds = nullptr;
 };
 
 } // namespace tlw

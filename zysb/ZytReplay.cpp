@@ -35,12 +35,22 @@ bool ZytReplayJudges::subscribe(const std::string& judge, bool flag)
 {
     judges::SubscribeOptions options;
     options.use_3d = flag;
+    // A new subscription starts afresh: the pass so far no longer describes it.
+    m_history.clear();
     return m_engine.subscribe(judge, options);
 }
 
-void ZytReplayJudges::unsubscribe_all() { m_engine.unsubscribe_all(); }
+void ZytReplayJudges::unsubscribe_all()
+{
+    m_history.clear();
+    m_engine.unsubscribe_all();
+}
 
-void ZytReplayJudges::reset_state() { m_engine.reset(); }
+void ZytReplayJudges::reset_state()
+{
+    m_history.clear();
+    m_engine.reset();
+}
 
 bool ZytReplayJudges::to_frame(const std::vector<Vec3>& joints, std::array<judges::V3, 25>& out)
 {
@@ -66,6 +76,7 @@ std::vector<Record> ZytReplayJudges::feed(double t, const std::vector<Vec3>& joi
         people.push_back(frame);
     m_events.clear();
     m_engine.feed(t, people, m_events);
+    m_history.add(t, m_engine.record_slot(0));
     std::vector<Record> records;
     for (const judges::JudgeEvent& e : m_events) {
         if (e.stage == STAGE_PROGRESS && !e.is_entry)
@@ -91,11 +102,11 @@ std::vector<Record> ZytReplayJudges::feed(double t, const std::vector<Vec3>& joi
 
 Record ZytReplayJudges::probe(const std::string& judge, double t, const std::vector<Vec3>& joints)
 {
-    (void)t; // the state is that of the last frame fed
     std::array<judges::V3, 25> frame;
     if (!to_frame(joints, frame))
         return Record::object();
-    judges::ProbeReport report = m_engine.probe_joints(judge, 0, frame);
+    const judges::SlotRecord* fed = m_history.at(t);
+    judges::ProbeReport report = fed ? m_engine.probe_record(judge, *fed, frame) : m_engine.probe_joints(judge, 0, frame);
     if (!report.valid)
         return Record::object();
     Record r = Record::object();

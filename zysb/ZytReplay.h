@@ -3,9 +3,12 @@
 // with recorded joints (one person, slot 0). A thin adapter over the judge
 // engine that shapes its events and probes into the replay lab's records:
 // stage words instead of numbers, entries reported as "progress", state 2
-// meaning "completed".
+// meaning "completed". A pass (the frames fed since reset_state) keeps the
+// judges' state after every frame, so probe(t) answers for the frame fed at
+// t as it stood right after that frame; a time never fed answers as now.
 
 #include "zysb/judges/JudgeEngine.h"
+#include "zysb/judges/ProbeHistory.h"
 #include "zysb/zysb.h"
 
 namespace tlw::zysb {
@@ -35,6 +38,7 @@ public:
 private:
     judges::JudgeEngine m_engine;
     std::vector<judges::JudgeEvent> m_events;
+    judges::ProbeHistory m_history; // slot 0 after every frame of the pass
 };
 
 } // namespace tlw::zysb

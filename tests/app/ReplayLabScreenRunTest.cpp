@@ -153,6 +153,28 @@ TEST_F(ReplayLabScreenRun, AScriptedRunLogsSavesTheJudgedFrameAndExitsZero)
     EXPECT_FALSE(fs::exists(dir / "private" / "replaylab_seen.json"));
 }
 
+TEST_F(ReplayLabScreenRun, TheShotShowsTheProbeRowsAndTheEditorColumn)
+{
+    constexpr Color AMBER { 255, 196, 80, 255 };
+    constexpr Color GOLD { 255, 205, 70, 255 };
+    constexpr Color FILL_PASS { 70, 190, 100, 255 };
+    constexpr Color FILL_FAIL { 150, 60, 56, 255 };
+    const std::string shot = (dir / "panels.png").string();
+    const ShotRun run = run_replaylab(TLW_VAZUDIZIV, dir.path(), shot, false);
+    ASSERT_EQ(run.exit_code, 0) << run.log;
+    auto image = Image::load(shot);
+    ASSERT_TRUE(image) << image.error();
+    // The probe panel at (20, 806): the lane's amber header on top, then rows
+    // whose gauges (from x 376) carry gold threshold lines and coloured fills.
+    EXPECT_GT(count(*image, { 32, 838, 700, 24 }, AMBER, 12), 40) << "the amber probe header";
+    const Rect gauges { 376, 868, 486, 186 };
+    EXPECT_GT(count(*image, gauges, GOLD, 12), 20) << "gold threshold lines";
+    EXPECT_GT(count(*image, gauges, FILL_PASS, 12) + count(*image, gauges, FILL_FAIL, 12), 100)
+        << "green or red gauge fills";
+    // The editor panel at (1116, 806): the v3 lane's column with its amber header.
+    EXPECT_GT(count(*image, { 1128, 838, 740, 24 }, AMBER, 12), 40) << "the editor column's amber header";
+}
+
 TEST_F(ReplayLabScreenRun, WithPopupTheOpenListCoversTheAreaUnderTheMenu)
 {
     const std::string plain = (dir / "plain.png").string();

@@ -2,7 +2,8 @@
 // FakeReplay: a scripted stand-in for the offline judges. Its catalogue and
 // the names it refuses are set by the test; feed() answers, for the n-th
 // frame since the last reset, the events scripted for n, and records the
-// times and joints it was fed.
+// times and joints it was fed. Probe records and parameter rows are set per
+// judge; set_param() changes the row's value and is counted.
 
 #include "zysb/zysb.h"
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tlw::test {
@@ -26,6 +28,10 @@ public:
     bool offers_comp_lines = false;
     zysb::Record lines = zysb::Record::object();
     std::string fingerprint;
+    std::map<std::string, zysb::Record> probes;                    // judge -> its probe record
+    std::map<std::string, std::vector<zysb::Record>> param_rows;   // judge -> params()
+    std::vector<std::tuple<std::string, std::string, double>> set_params;
+    std::vector<std::pair<std::string, double>> probed;             // judge and time asked
 
     const char* class_name() const override { return "ZytReplay"; }
     bool has_operation(std::string_view name) const override
@@ -53,12 +59,25 @@ public:
         const auto it = script.find(m_fed++);
         return it == script.end() ? std::vector<zysb::Record> {} : it->second;
     }
-    zysb::Record probe(const std::string&, double, const std::vector<zysb::Vec3>&) override
+    zysb::Record probe(const std::string& judge, double t, const std::vector<zysb::Vec3>&) override
     {
-        return zysb::Record::object();
+        probed.emplace_back(judge, t);
+        const auto it = probes.find(judge);
+        return it == probes.end() ? zysb::Record::object() : it->second;
     }
-    std::vector<zysb::Record> params(const std::string&) const override { return {}; }
-    bool set_param(const std::string&, const std::string&, double) override { return true; }
+    std::vector<zysb::Record> params(const std::string& judge) const override
+    {
+        const auto it = param_rows.find(judge);
+        return it == param_rows.end() ? std::vector<zysb::Record> {} : it->second;
+    }
+    bool set_param(const std::string& judge, const std::string& name, double value) override
+    {
+        set_params.emplace_back(judge, name, value);
+        for (zysb::Record& row : param_rows[judge])
+            if (row.value("name", "") == name)
+                row["value"] = value;
+        return true;
+    }
     zysb::Record comp_lines() const override { return lines; }
     std::string judgement_id() const override { return fingerprint; }
 

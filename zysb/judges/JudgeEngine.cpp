@@ -269,19 +269,49 @@ ProbeReport JudgeEngine::probe(const std::string& judge) const
 
 ProbeReport JudgeEngine::probe_joints(const std::string& judge, int slot, const std::array<V3, 25>& joints) const
 {
-    const Subscription* sub = find(judge);
-    if (!sub || slot < 0 || slot >= MAX_SLOTS)
+    if (slot < 0 || slot >= MAX_SLOTS)
         return {};
+    return probe_record(judge, record_slot(slot), joints);
+}
+
+SlotRecord JudgeEngine::record_slot(int slot) const
+{
+    SlotRecord record;
+    if (slot < 0 || slot >= MAX_SLOTS)
+        return record;
     const Person& p = m_people[static_cast<size_t>(slot)];
-    BodyTracker fresh;
-    const BodyTracker* body = &p.body;
-    if (!p.body.started()) {
+    record.present = p.present;
+    record.started = p.body.started();
+    record.last_t = p.last_t;
+    record.axes = p.body.axes(false);
+    record.states.reserve(m_subs.size());
+    for (const auto& sub : m_subs)
+        record.states.emplace_back(sub->judge, sub->states[static_cast<size_t>(slot)]);
+    return record;
+}
+
+ProbeReport JudgeEngine::probe_record(const std::string& judge, const SlotRecord& record,
+    const std::array<V3, 25>& joints) const
+{
+    const Subscription* sub = find(judge);
+    if (!sub)
+        return {};
+    const JudgeState* state = nullptr;
+    for (const auto& [index, kept] : record.states)
+        if (index == sub->judge)
+            state = &kept;
+    if (!state)
+        return {};
+    BodyAxes axes = record.axes;
+    if (!record.started) {
+        // No estimate yet: the joints themselves give the first one.
+        BodyTracker fresh;
         fresh.update(0.0, joints);
-        body = &fresh;
+        axes = fresh.axes(false);
     }
-    PoseMetrics m = compute_pose_metrics(joints, body->axes(sub->flat));
-    ProbeReport report
-        = JudgeStepper::probe(*sub->rule, sub->values, m, p.present ? p.last_t : 0.0, sub->states[static_cast<size_t>(slot)]);
+    axes.flat = sub->flat;
+    PoseMetrics m = compute_pose_metrics(joints, axes);
+    ProbeReport report = JudgeStepper::probe(*sub->rule, sub->values, m, record.present ? record.last_t : 0.0, *state);
     report.judged_3d = !sub->flat;
     return report;
 }

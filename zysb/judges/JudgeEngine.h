@@ -20,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tlw::zysb::judges {
@@ -40,6 +41,17 @@ struct PersonFrame {
     int slot = 0;
     int person_id = 0;
     std::array<V3, 25> joints {};
+};
+
+// One person's judging state at one moment: enough to probe the judges
+// again later as they stood then. States are kept per judge (its index in
+// the catalogue) for the judges subscribed at that moment.
+struct SlotRecord {
+    bool present = false;
+    bool started = false; // the body estimate had a first frame
+    double last_t = 0.0;
+    BodyAxes axes;        // the estimated vertical and pelvis at that moment
+    std::vector<std::pair<int, JudgeState>> states;
 };
 
 struct ParamRow {
@@ -89,6 +101,11 @@ public:
     ProbeReport probe(const std::string& judge) const;
     // The judge's view of other joints, with a slot's current state.
     ProbeReport probe_joints(const std::string& judge, int slot, const std::array<V3, 25>& joints) const;
+    // A slot's state now, for probe_record() later.
+    SlotRecord record_slot(int slot) const;
+    // The judge's view of joints with a recorded state; invalid when the
+    // judge is not subscribed now or was not when the state was recorded.
+    ProbeReport probe_record(const std::string& judge, const SlotRecord& record, const std::array<V3, 25>& joints) const;
 
     RepStats rep_stats(const std::string& judge) const;
     void reset_rep_stats(const std::string& judge);
