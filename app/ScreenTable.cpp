@@ -9,6 +9,7 @@
 #include "platform/BuildFeatures.h"
 #include "platform/DeviceInfo.h"
 #include "platform/ProgramArguments.h"
+#include "prescription/PrescriptionScreen.h"
 #include "room/GameRoom.h"
 #include "sensing/LiveTestScreen.h"
 #include "game/ResultScreen.h"
@@ -59,6 +60,10 @@ void register_screens(ScreenRegistry& screens, GS& gs, StartSetup start, std::op
                 setup.resources = AppFolders::resources();
                 return std::make_unique<ReplayLabScreen>(std::move(setup));
             });
+            continue;
+        }
+        if (key == PrescriptionScreen::KEY) {
+            screens.add(key, [](const LoadedImages&) { return std::make_unique<PrescriptionScreen>(); });
             continue;
         }
         if (key == BenchMulti::KEY) {

@@ -5,7 +5,9 @@
 #   fonts/: the theme font (see fonts/README);
 #   assets/: the app's own packaged pictures (assets/ui/: the ring images of
 #            the skeleton view, painted by content/tools/make_ring_images.sh;
-#            the coach hint's arrow, painted by content/tools/make_coach_arrow.sh);
+#            the coach hint's arrow, painted by content/tools/make_coach_arrow.sh;
+#            the login box's identity icons and the therapist's login
+#            background, painted by content/tools/make_role_art.sh);
 #   sounds/: the app's own packaged sound cues (poka01.mp3, the coach hint's
 #            cue, made by content/tools/make_sounds);
 #   data/version.json: the build record, written on every build when it changes;
