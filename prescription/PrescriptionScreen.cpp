@@ -4,7 +4,9 @@
 
 #include "prescription/PrescriptionScreen.h"
 
+#include "prescription/FinishDialog.h"
 #include "prescription/OpsBeacon.h"
+#include "prescription/PrescribedGames.h"
 #include "prescription/PrescriptionStore.h"
 #include "runtime/App.h"
 #include "runtime/ImageRect.h"
@@ -84,6 +86,9 @@ void PrescriptionScreen::on_enter()
 Task<void> PrescriptionScreen::end_test_run()
 {
     co_await wait_seconds(TEST_MODE_SECONDS);
+    // A day under way ends the run itself; here ends only a state with nobody to go on.
+    while (state != State::LOGIN && state != State::PICK && state != State::FAILED)
+        co_await wait_seconds(0.5);
     if (auto* assets = app()->service<Assets>())
         co_await assets->shoot(KEY);
     app()->quit(0);
@@ -91,6 +96,8 @@ Task<void> PrescriptionScreen::end_test_run()
 
 void PrescriptionScreen::_show(State new_state)
 {
+    if (new_state == State::LOGIN || new_state == State::PICK)
+        leave_day();
     state = new_state;
     const bool login = state == State::LOGIN;
     if (login_box)
@@ -127,16 +134,11 @@ void PrescriptionScreen::set_title(const std::string& text)
         title_label->set_text(text);
 }
 
-// The booking of the game just played is not built yet: the screen boots as after any entry.
-Task<void> PrescriptionScreen::_resume_after_game() { co_await _enter_boot(); }
-
 void PrescriptionScreen::_toggle_options() { }
 
 void PrescriptionScreen::_open_language_chooser() { }
 
 void PrescriptionScreen::_close_options() { }
-
-void PrescriptionScreen::_hide_finish_dialog() { }
 
 void PrescriptionScreen::_open_update_dialog() { }
 

@@ -19,10 +19,13 @@
 #include "prescription/LoginCredential.h"
 #include "prescription/PrescriptionClient.h"
 #include "prescription/PrescriptionData.h"
+#include "cardio/CardioScreens.h"
 #include "runtime/Control.h"
 #include "runtime/Task.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +35,8 @@
 namespace tlw {
 
 class CardioScreens;
+class FinishDialog;
+class PrescribedGames;
 class GridContainer;
 class ImageRect;
 class Label;
@@ -56,6 +61,8 @@ struct PrescriptionScreenSetup {
     Clock clock = Clock::system(); // registration times, saved-login expiry, recent picks
     double client_timeout_sec = PrescriptionClient::TIMEOUT_SEC;
     double probe_timeout_sec = PrescriptionClient::PROBE_TIMEOUT_SEC;
+    // The OS name for the content-pack health line; DeviceInfo's unless a test gives its own.
+    std::function<std::string()> os_name;
 };
 
 class PrescriptionScreen : public Control {
@@ -160,6 +167,43 @@ public:
     void _hide_finish_dialog();
     void _open_update_dialog();
 
+    // The day (PrescriptionScreenDay.cpp): the rest of the fetch after the
+    // welcome title, the entry of the day, the cardio sequences, the preview
+    // and the launch. Sequences carry the announced setting's key, not its
+    // index, since a newer prescription may replace `prescription` meanwhile.
+    Task<void> _fetch_prescription();
+    void _enter_ready();
+    Task<void> _cardio_entry(int index);
+    Task<void> _cardio_between(int index, std::string game_id);
+    CardioScreens& _cardio_screens();
+    Task<void> _preview_and_launch(std::string setting_key);
+    void _launch(const SettingRecord& setting);
+    ReadyInfo _next_info(int index, double seconds, bool first);
+    std::vector<PlanRow> _plan_rows(int index);
+    bool _needs_legs(const std::string& game_id);
+    std::shared_ptr<Texture> _icon_of(const std::string& content_key);
+    std::string _game_of_key(const std::string& setting_key) const;
+    DateRecord _today() const;
+    std::string _data_health_line();
+    // The games of this screen: titles (the manifest read once), legs, icons.
+    PrescribedGames& games();
+
+    // The return from a game and the ends of the day (PrescriptionScreenEnds.cpp).
+    Task<void> _consume_finished_game();
+    Task<void> _cardio_stop_and_summary(std::string reason);
+    SummaryInfo _summary_info(const std::string& presenter_key);
+    Task<void> _enter_finish();
+    Task<void> _enter_resting();
+    Task<void> _upload_sweep();
+    Task<void> _autofit_dialog_text(Label& label, float available_height);
+    void _show_finish_dialog(const std::string& text, const std::vector<std::string>& voice_keys);
+    void _voice_say(const std::string& text, const std::vector<std::string>& keys = {});
+    void _voice_stop();
+    FinishDialog* finish_dialog() const;
+
+    static constexpr float PREVIEW_ICON_SIZE = 300;
+    static constexpr float PREVIEW_ICON_Y = 400;
+
     // Fields.
     State state = State::BOOT;
     PrescriptionClient* client = nullptr;
@@ -234,6 +278,22 @@ private:
     void set_status(const std::string& text);
     void set_title(const std::string& text);
     bool demo() const;
+
+    // The day and its ends. Entering the login or the pick leaves the day:
+    // the cardio screens and the finish dialog go, and every day sequence
+    // started before ends at its next wait (the generation moved on).
+    void leave_day();
+    bool day_current(std::uint64_t generation) const { return is_in_tree() && generation == m_day_generation; }
+    std::uint64_t m_day_generation = 0;
+    int index_of_setting(const std::string& setting_key) const; // -1 when not in `prescription`
+    std::string setting_key_at(int index) const; // "" outside the settings
+    std::string welcome_title() const;
+    void set_day_done();
+    // The sweep, then in test mode the orderly quit.
+    Task<void> end_of_day(std::uint64_t generation);
+    std::unique_ptr<PrescribedGames> m_games;
+    Weak<FinishDialog> m_finish_dialog;
+    Weak<Node> m_preview_icon;
 
     PrescriptionScreenSetup m_setup;
     bool m_started = false;

@@ -133,7 +133,7 @@ Task<void> PrescriptionScreen::_fetch_and_ready()
     if (demo())
         title += T("prescription/demo_suffix", "（示範模式）");
     set_title(title);
-    co_return;
+    co_await _fetch_prescription();
 }
 
 } // namespace tlw

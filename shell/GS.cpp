@@ -18,8 +18,8 @@ std::optional<nlohmann::json> GS::field(std::string_view name) const
     using Getter = std::function<nlohmann::json(const GS&)>;
 #define TLW_GS_FIELD(f) { #f, [](const GS& g) { return nlohmann::json(g.f); } }
     static const std::unordered_map<std::string_view, Getter> getters = {
-        TLW_GS_FIELD(game_id), TLW_GS_FIELD(duration), TLW_GS_FIELD(duration_explicit), TLW_GS_FIELD(difficulty),
-        TLW_GS_FIELD(target_joints), TLW_GS_FIELD(max_user), TLW_GS_FIELD(camera_mode),
+        TLW_GS_FIELD(game_id), TLW_GS_FIELD(game_title), TLW_GS_FIELD(duration), TLW_GS_FIELD(duration_explicit),
+        TLW_GS_FIELD(difficulty), TLW_GS_FIELD(target_joints), TLW_GS_FIELD(max_user), TLW_GS_FIELD(camera_mode),
         TLW_GS_FIELD(intensity_freq), TLW_GS_FIELD(intensity_number), TLW_GS_FIELD(intensity_scale),
         TLW_GS_FIELD(replay_file), TLW_GS_FIELD(toon_variant), TLW_GS_FIELD(avatar_set), TLW_GS_FIELD(head_body),
         TLW_GS_FIELD(test_mode), TLW_GS_FIELD(auto_settings), TLW_GS_FIELD(ui_probe), TLW_GS_FIELD(live),

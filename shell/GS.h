@@ -24,6 +24,7 @@ public:
 
     // Game choice.
     std::string game_id = "03Lantern";
+    std::string game_title; // the game's shown name; "" when the launcher gives none
     double duration = 0.0; // seconds; 0 lets the game decide
     bool duration_explicit = false;
     double difficulty = 1.0;

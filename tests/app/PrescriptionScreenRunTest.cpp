@@ -47,13 +47,23 @@ std::string describe(Color c)
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
+// The stand-in's patient with every setting done on an earlier day, so that
+// the healed login's day rests at once and the test-mode run ends there.
+nlohmann::json resting_fixture()
+{
+    nlohmann::json fixture = CloudStandIn::default_fixture();
+    for (auto& setting : fixture["prescriptions"]["UK1"]["settingList"])
+        setting["exeDate"] = "20200101-000000";
+    return fixture;
+}
+
 } // namespace
 
 TEST(PrescriptionScreenRun, ASavedLoginWithoutItsKeyIsHealedAgainstTheCloud)
 {
     TempDir dir;
     const fs::path priv = dir / "private";
-    CloudStandIn cloud;
+    CloudStandIn cloud(resting_fixture());
     write(priv / "rehab.cfg",
         "[mode]\nprescription_only=true\n[cloud]\nurl=\"" + cloud.base_url() + "\"\ntoken=\"" + cloud.read_token()
             + "\"\nwrite_token=\"" + cloud.write_token() + "\"\n");

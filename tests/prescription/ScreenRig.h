@@ -119,9 +119,19 @@ struct ScreenRig {
     }
 
     // Steps frames until the screen is in `state` (real time for the stand-in to answer).
+    // FETCH counts as reached also once the fetch has led on into the day,
+    // which a local answer (demo mode) does within the frame.
     bool reach(PrescriptionScreen::State state, double limit_seconds = 10)
     {
-        return pump_until(h, [&] { return screen->state == state; }, limit_seconds);
+        return pump_until(h, [&] { return screen->state == state || (state == PrescriptionScreen::State::FETCH && past_fetch()); },
+            limit_seconds);
+    }
+    bool past_fetch() const
+    {
+        using State = PrescriptionScreen::State;
+        const State s = screen->state;
+        return s == State::CARDIO || s == State::PREVIEW || s == State::FINISH || s == State::RESTING
+            || s == State::FAILED;
     }
     // Steps until the cloud stand-in has had `count` requests to `route`.
     bool requests_reach(const std::string& route, size_t count, double limit_seconds = 10)
