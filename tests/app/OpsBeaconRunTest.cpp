@@ -3,16 +3,12 @@
 #include "opsserver/SqliteOpsStore.h"
 #include "platform/DeviceInfo.h"
 
+#include "tests/app/AppRun.h"
 #include "tests/opsserver/OpsServerProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -39,56 +35,6 @@ void write(const fs::path& path, const std::string& text)
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
-
-// `trillowen` with its arguments on a private data folder, its output into a file.
-class AppRun {
-public:
-    AppRun(const fs::path& private_data, const fs::path& log, std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), TLW_TRILLOWEN_PATH);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::setenv("TLW_PRIVATE_DATA", private_data.c_str(), 1);
-            ::setenv("ZYSB_CHANNEL_PREFIX", ("ops_beacon_run_" + std::to_string(::getpid()) + "_").c_str(), 1);
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            std::vector<char*> argv;
-            for (auto& argument : arguments)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~AppRun() { kill(); }
-
-    // The exit code once it ended by itself within `seconds`; -1 otherwise.
-    int wait(double seconds)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    void kill()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
 
 std::vector<ops::BeaconRecord> stored_beacons(const fs::path& data)
 {
@@ -123,7 +69,7 @@ TEST(OpsBeacon, AGameRunReportsItsStartupBeaconAndLeavesItsFilesInOrder)
     write(served.priv / "raw_skeleton" / "K.csv", "0,1,2\n3,4,5\n");
 
     const fs::path log = served.dir / "app.log";
-    AppRun run(served.priv, log, { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo" });
+    AppRun run(served.priv, log, { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo" }, "ops_beacon_run_");
     EXPECT_EQ(run.wait(90), 0) << read(log);
     const std::string output = read(log);
     EXPECT_NE(output.find("[OpsBeacon] 撈回 1 個沒入佇列的骨架檔"), std::string::npos) << output;
@@ -155,7 +101,8 @@ TEST(OpsBeacon, ARunKilledDuringItsGameIsReportedByTheNextRun)
     const fs::path first_log = served.dir / "first.log";
     {
         AppRun killed(served.priv, first_log,
-            { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo", "durationSec=60" });
+            { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo", "durationSec=60" },
+            "ops_beacon_run_");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (stored_beacons(served.data).empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -165,7 +112,7 @@ TEST(OpsBeacon, ARunKilledDuringItsGameIsReportedByTheNextRun)
     ASSERT_TRUE(fs::exists(served.priv / "alive.json")) << "a killed run leaves it behind";
 
     const fs::path log = served.dir / "second.log";
-    AppRun next(served.priv, log, { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo" });
+    AppRun next(served.priv, log, { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo" }, "ops_beacon_run_");
     EXPECT_EQ(next.wait(90), 0) << read(log);
     const std::string output = read(log);
     const std::string line = "[OpsBeacon] 上次沒有正常結束：場景 game:03Lantern，0 分鐘前，v"
