@@ -1,10 +1,12 @@
 // A whole prescribed day in the real executable: `trillowen test` in
 // prescription mode plays the day's games one after the other through the
 // cardio steps, the game and result screens, books each on its return and
-// ends the app after the day's finish.
+// ends the app after the day's finish. The cloud is a stand-in on loopback;
+// the player is a real recording played by the hosted sensing core.
 
 #include "prescription/PrescriptionStore.h"
 #include "tests/app/AppRun.h"
+#include "tests/app/PrescribedDayRig.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/CloudStandIn.h"
 #include "tests/support/TempDir.h"
