@@ -21,6 +21,17 @@
 
 namespace tlw {
 
+namespace {
+
+// What the day's summary shows, for the device's log.
+SummaryInfo logged(SummaryInfo info)
+{
+    Log::info("[Prescription] 今日總結：%zu 個遊戲，%.1f／%.0f 分鐘", info.games.size(), info.minutes_done, info.minutes_goal);
+    return info;
+}
+
+} // namespace
+
 Task<void> PrescriptionScreen::_resume_after_game()
 {
     cred = _session_credentials();
@@ -78,7 +89,7 @@ Task<void> PrescriptionScreen::_cardio_stop_and_summary(std::string reason)
         co_return;
     _show(State::FINISH);
     set_day_done();
-    co_await _cardio_screens().run_summary(_summary_info("cardio/finish_early"));
+    co_await _cardio_screens().run_summary(logged(_summary_info("cardio/finish_early")));
     if (!day_current(generation))
         co_return;
     _cardio_busy = false;
@@ -96,7 +107,7 @@ Task<void> PrescriptionScreen::_enter_finish()
     set_status("");
     if (!CardioDay::games_done(m_setup.clock).empty() && !_cardio_busy) {
         _cardio_busy = true;
-        co_await _cardio_screens().run_summary(_summary_info("prescription/finish_dialog"));
+        co_await _cardio_screens().run_summary(logged(_summary_info("prescription/finish_dialog")));
         if (!day_current(generation))
             co_return;
         _cardio_busy = false;
