@@ -139,6 +139,11 @@ Task<void> PrescriptionScreen::end_of_day(std::uint64_t generation)
         co_return;
     const GS* gs = app()->service<GS>();
     if (gs && gs->test_mode) {
+        while (m_sweeps_running > 0) {
+            co_await wait_seconds(0.1);
+            if (!day_current(generation))
+                co_return;
+        }
         Log::info("[Prescription] test mode: the day has ended, quitting");
         app()->quit(0);
     }
@@ -146,7 +151,9 @@ Task<void> PrescriptionScreen::end_of_day(std::uint64_t generation)
 
 Task<void> PrescriptionScreen::_upload_sweep()
 {
+    ++m_sweeps_running;
     co_await PrescriptionBooking::upload_sweep(*app(), *client);
+    --m_sweeps_running;
 }
 
 Task<void> PrescriptionScreen::_autofit_dialog_text(Label& label, float available_height)

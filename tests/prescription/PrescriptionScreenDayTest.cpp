@@ -353,3 +353,27 @@ TEST(PrescriptionScreenDay, TheTestModeQuitWaitsForTheSweep)
     ASSERT_TRUE(pump_until(rig.h, [&] { return rig.h.app().is_quitting(); }, 10));
     EXPECT_TRUE(PrescriptionStore::load_pending_settings().empty());
 }
+
+TEST(PrescriptionScreenDay, TheTestModeQuitWaitsForEverySweepOfTheScreen)
+{
+    // The cached day is done: its finish sweeps at once; the cloud's answer
+    // (the same prescription) enters the finish again with a sweep of its own.
+    DayScreenRig rig;
+    auto cached = rig.cloud_prescription();
+    cached.settings[0].exe_date = TODAY;
+    cached.settings[1].exe_date = TODAY;
+    rig.cache(cached);
+    PrescriptionStore::ledger_mark("S1", TODAY_TEXT);
+    PrescriptionStore::ledger_mark("S2", TODAY_TEXT);
+    PrescriptionStore::queue_setting_update("S1", TODAY_TEXT);
+    rig.cloud.fault("api/json/update_setting", CloudFault::DELAY, 1, 2.5);
+    rig.cloud.fault("api/user/get_user_prescription", CloudFault::DELAY, 1, 0.3);
+    rig.open();
+    ASSERT_TRUE(rig.reach(State::FINISH, 5));
+    ASSERT_TRUE(rig.requests_reach("api/json/update_setting", 2, 5)) << "the later finish sends the date too";
+    pump_for(rig.h, 1.0);
+    EXPECT_FALSE(rig.h.app().is_quitting()) << "the first finish's sweep still waits for the cloud";
+    ASSERT_TRUE(pump_until(rig.h, [&] { return rig.h.app().is_quitting(); }, 10));
+    EXPECT_EQ(rig.h.app().exit_code(), 0);
+    EXPECT_TRUE(PrescriptionStore::load_pending_settings().empty());
+}
