@@ -263,7 +263,11 @@ TEST(PrescribedDay, APatientDayOfflineAfterTheFirstActivityThenSentWhenTheCloudI
     output = read_text(rig.log);
     EXPECT_EQ(output.find("[loadms]"), std::string::npos) << "no game is played on a finished day";
     EXPECT_EQ(output.find("_countdown.png"), std::string::npos);
-    EXPECT_GT(rig.cloud.requests().size(), before);
+    const auto second = rig.cloud.requests();
+    ASSERT_GT(second.size(), before);
+    for (size_t i = before; i < second.size(); ++i)
+        EXPECT_NE(second[i].path, "/api/user/login") << "the healed login was saved in the first run";
+    EXPECT_NE(output.find("[Prescription] test mode: the day has ended, quitting"), std::string::npos);
 
     const auto activities = rig.cloud.created_activities();
     EXPECT_EQ(activities.size(), 3u);

@@ -133,6 +133,33 @@ TEST(PrescriptionScreenDay, NoPrescriptionAnywhereIsAnError)
     }
 }
 
+TEST(PrescriptionScreenDay, NoPrescriptionReadsOneTextInEachLanguage)
+{
+    {
+        DayScreenRig rig;
+        auto* i18n = rig.h.app().service<I18n>();
+        for (const char* locale : { "zh_TW", "en", "ja", "th" }) {
+            i18n->apply_lang(locale);
+            const std::string text = i18n->tr("prescription/none");
+            EXPECT_FALSE(text.empty() || text == "prescription/none") << locale;
+        }
+    }
+    const std::vector<std::pair<const char*, std::function<void(DayScreenRig&)>>> cases = {
+        { "the cloud answers {}",
+            [](DayScreenRig& r) { r.cloud.script("api/user/get_user_prescription", 200, "{}", "application/json"); } },
+        { "the cloud refuses", [](DayScreenRig& r) { r.cloud.fault("api/user/get_user_prescription", CloudFault::FAIL); } },
+    };
+    for (const auto& [what, arrange] : cases) {
+        SCOPED_TRACE(what);
+        DayScreenRig rig;
+        rig.h.app().service<I18n>()->apply_lang("en");
+        arrange(rig);
+        rig.open();
+        ASSERT_TRUE(rig.reach(State::FAILED, 10));
+        EXPECT_EQ(rig.status(), "No prescription yet. Please contact your therapist.");
+    }
+}
+
 TEST(PrescriptionScreenDay, AnEmptyAnswerLeavesACachedDayAloneAndStartsNoSweep)
 {
     DayScreenRig rig;
