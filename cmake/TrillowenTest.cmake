@@ -14,10 +14,15 @@ set(TLW_TEST_ENV
 # its tests discovered when ctest runs, with the sanitizer environment set.
 function(add_trillowen_test name)
   # RESOURCE_LOCK: a ctest resource every test of the executable holds (a fixed port).
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  # TIMEOUT: seconds each test may run, 300 unless given.
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   set(tlw_lock)
   if(ARG_RESOURCE_LOCK)
     set(tlw_lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  set(tlw_timeout 300)
+  if(ARG_TIMEOUT)
+    set(tlw_timeout ${ARG_TIMEOUT})
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE trillowen_options ${ARG_DEPS} GTest::gmock GTest::gtest_main)
@@ -28,5 +33,5 @@ function(add_trillowen_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ${tlw_lock})
+    PROPERTIES TIMEOUT ${tlw_timeout} ${tlw_lock})
 endfunction()

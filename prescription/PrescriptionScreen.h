@@ -314,8 +314,10 @@ private:
     // The options items that act on the session.
     void switch_user();
     void leave_for_gameroom();
-    // The sweep, then in test mode the orderly quit.
+    // The sweep, then in test mode the orderly quit once no other sweep of
+    // the screen is still sending (a fetch and a re-entered finish start their own).
     Task<void> end_of_day(std::uint64_t generation);
+    int m_sweeps_running = 0;
     std::unique_ptr<PrescribedGames> m_games;
     Weak<FinishDialog> m_finish_dialog;
     Weak<OptionsPanel> m_options_panel;
