@@ -33,6 +33,10 @@ namespace {
 
 bool begins(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
+// "prescription/none" without a translations table: one text for an empty
+// answer and a refusal alike.
+constexpr std::string_view NO_PRESCRIPTION = "目前沒有處方，請聯絡治療師";
+
 } // namespace
 
 PrescribedGames& PrescriptionScreen::games()
@@ -133,7 +137,7 @@ Task<void> PrescriptionScreen::_fetch_prescription()
         _apply_ledger(fresh);
         if (fresh.is_empty()) {
             if (prescription.is_empty()) {
-                set_status(T("prescription/none", "目前沒有處方，請聯絡治療師"));
+                set_status(T("prescription/none", NO_PRESCRIPTION));
                 _show(State::FAILED);
             }
             co_return;
@@ -155,7 +159,7 @@ Task<void> PrescriptionScreen::_fetch_prescription()
         if (begins(reply.error, "offline") || begins(reply.error, "request error"))
             set_status(T("prescription/offline", "無法連線，且本機沒有處方快取——請確認 Wi-Fi 已連線後重開 app"));
         else
-            set_status(T("prescription/none", "此病患尚未開立處方，請聯絡治療師"));
+            set_status(T("prescription/none", NO_PRESCRIPTION));
         _show(State::FAILED);
     }
     if (state == State::FETCH && !prescription.is_empty())

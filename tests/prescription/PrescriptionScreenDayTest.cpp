@@ -121,7 +121,7 @@ TEST(PrescriptionScreenDay, NoPrescriptionAnywhereIsAnError)
         { "offline", [](DayScreenRig& r) { r.cloud.go_down(); },
             "無法連線，且本機沒有處方快取——請確認 Wi-Fi 已連線後重開 app" },
         { "the cloud refuses", [](DayScreenRig& r) { r.cloud.fault("api/user/get_user_prescription", CloudFault::FAIL); },
-            "此病患尚未開立處方，請聯絡治療師" },
+            "目前沒有處方，請聯絡治療師" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
