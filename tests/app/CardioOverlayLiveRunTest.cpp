@@ -110,6 +110,8 @@ struct LiveDayRun {
             }
         }
         output = read_text(rig.log);
+        EXPECT_NE(output.find("[SensorHost] 偵測到外部供給者"), std::string::npos)
+            << "the app reads the service's channel instead of hosting a core";
         ASSERT_TRUE(stopped) << "the first game's countdown never came\n" << output.substr(0, 30000);
         ASSERT_TRUE(exit_code.has_value()) << "the day never ended\n" << output.substr(0, 30000);
     }
