@@ -289,8 +289,10 @@ private:
     std::string setting_key_at(int index) const; // "" outside the settings
     std::string welcome_title() const;
     void set_day_done();
-    // The sweep, then in test mode the orderly quit.
+    // The sweep, then in test mode the orderly quit once no other sweep of
+    // the screen is still sending (a fetch and a re-entered finish start their own).
     Task<void> end_of_day(std::uint64_t generation);
+    int m_sweeps_running = 0;
     std::unique_ptr<PrescribedGames> m_games;
     Weak<FinishDialog> m_finish_dialog;
     Weak<Node> m_preview_icon;

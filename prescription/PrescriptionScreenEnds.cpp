@@ -21,6 +21,17 @@
 
 namespace tlw {
 
+namespace {
+
+// What the day's summary shows, for the device's log.
+SummaryInfo logged(SummaryInfo info)
+{
+    Log::info("[Prescription] 今日總結：%zu 個遊戲，%.1f／%.0f 分鐘", info.games.size(), info.minutes_done, info.minutes_goal);
+    return info;
+}
+
+} // namespace
+
 Task<void> PrescriptionScreen::_resume_after_game()
 {
     cred = _session_credentials();
@@ -78,7 +89,7 @@ Task<void> PrescriptionScreen::_cardio_stop_and_summary(std::string reason)
         co_return;
     _show(State::FINISH);
     set_day_done();
-    co_await _cardio_screens().run_summary(_summary_info("cardio/finish_early"));
+    co_await _cardio_screens().run_summary(logged(_summary_info("cardio/finish_early")));
     if (!day_current(generation))
         co_return;
     _cardio_busy = false;
@@ -96,7 +107,7 @@ Task<void> PrescriptionScreen::_enter_finish()
     set_status("");
     if (!CardioDay::games_done(m_setup.clock).empty() && !_cardio_busy) {
         _cardio_busy = true;
-        co_await _cardio_screens().run_summary(_summary_info("prescription/finish_dialog"));
+        co_await _cardio_screens().run_summary(logged(_summary_info("prescription/finish_dialog")));
         if (!day_current(generation))
             co_return;
         _cardio_busy = false;
@@ -128,6 +139,11 @@ Task<void> PrescriptionScreen::end_of_day(std::uint64_t generation)
         co_return;
     const GS* gs = app()->service<GS>();
     if (gs && gs->test_mode) {
+        while (m_sweeps_running > 0) {
+            co_await wait_seconds(0.1);
+            if (!day_current(generation))
+                co_return;
+        }
         Log::info("[Prescription] test mode: the day has ended, quitting");
         app()->quit(0);
     }
@@ -135,7 +151,9 @@ Task<void> PrescriptionScreen::end_of_day(std::uint64_t generation)
 
 Task<void> PrescriptionScreen::_upload_sweep()
 {
+    ++m_sweeps_running;
     co_await PrescriptionBooking::upload_sweep(*app(), *client);
+    --m_sweeps_running;
 }
 
 Task<void> PrescriptionScreen::_autofit_dialog_text(Label& label, float available_height)

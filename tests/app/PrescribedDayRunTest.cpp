@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -178,6 +179,7 @@ TEST(PrescribedDay, APatientDayOfflineAfterTheFirstActivityThenSentWhenTheCloudI
     rig.cloud.go_down_after("api/json/create_new_activity");
 
     // Run 1: the cloud goes away once it has answered the first activity.
+    const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
     ASSERT_EQ(run_day(rig, "prescribed_day_1_", DAY_LIMIT_SEC), 0) << read_text(rig.log).substr(0, 30000);
     std::string output = read_text(rig.log);
     const auto first = routes_of(rig.cloud.requests());
@@ -189,14 +191,21 @@ TEST(PrescribedDay, APatientDayOfflineAfterTheFirstActivityThenSentWhenTheCloudI
         for (const char* shot : { "_countdown", "_play", "_result" }) {
             const std::string name = std::string(game) + shot + ".png";
             EXPECT_TRUE(output.find("/" + name + " (") != std::string::npos) << "no screenshot " << name;
-            EXPECT_TRUE(fs::exists(fs::path(TLW_SHOTS) / name)) << name;
+            const fs::path file = fs::path(TLW_SHOTS) / name;
+            EXPECT_TRUE(fs::exists(file) && fs::last_write_time(file) >= started) << "not saved by this run: " << name;
         }
+    // The summary closes the day, after the last game's result screen.
+    const size_t summary = output.find("[Prescription] 今日總結：3 個遊戲");
+    EXPECT_NE(summary, std::string::npos);
+    EXPECT_GT(summary, output.find("08TeaLift_result.png"));
     EXPECT_EQ(output.find("[TLW] screenshot -> " + std::string(TLW_SHOTS) + "/06FruitGrab"), std::string::npos)
         << "day 1 waits for another day";
     const auto day = nlohmann::json::parse(read_text(rig.private_data / "cardio_day.json"), nullptr, false);
     ASSERT_TRUE(day.is_object()) << read_text(rig.private_data / "cardio_day.json");
     EXPECT_EQ(day["games_done"].size(), 3u);
     EXPECT_EQ(day["feelings"].size(), 2u) << "a feeling after every game but the last";
+    for (const auto& feeling : day["feelings"])
+        EXPECT_EQ(feeling["hand"], false) << "the arms stay low: " << feeling.dump();
     EXPECT_NE(output.find("[Prescription] test mode: the day has ended, quitting"), std::string::npos);
 
     const std::string today = today_booking();
@@ -254,7 +263,11 @@ TEST(PrescribedDay, APatientDayOfflineAfterTheFirstActivityThenSentWhenTheCloudI
     output = read_text(rig.log);
     EXPECT_EQ(output.find("[loadms]"), std::string::npos) << "no game is played on a finished day";
     EXPECT_EQ(output.find("_countdown.png"), std::string::npos);
-    EXPECT_GT(rig.cloud.requests().size(), before);
+    const auto second = rig.cloud.requests();
+    ASSERT_GT(second.size(), before);
+    for (size_t i = before; i < second.size(); ++i)
+        EXPECT_NE(second[i].path, "/api/user/login") << "the healed login was saved in the first run";
+    EXPECT_NE(output.find("[Prescription] test mode: the day has ended, quitting"), std::string::npos);
 
     const auto activities = rig.cloud.created_activities();
     EXPECT_EQ(activities.size(), 3u);
@@ -274,7 +287,8 @@ TEST(PrescribedDay, APatientDayOfflineAfterTheFirstActivityThenSentWhenTheCloudI
         EXPECT_EQ(activity.value("userKey", ""), PrescribedDayRig::PATIENT_KEY) << key;
         EXPECT_EQ(activity["duration"], setting["trainingLifeTime"]) << key;
         EXPECT_EQ(activity["jointId"], setting["targetJoints"]) << key;
-        EXPECT_EQ(activity.value("note", "").rfind("screen=0000", 0), 0u) << key << ": " << activity.value("note", "");
+        // Four "no" answers at the screening; a game's feeling comes after its booking.
+        EXPECT_EQ(activity.value("note", ""), "screen=0000") << key;
     }
     const auto on_cloud = rig.cloud.prescription_of(PrescribedDayRig::PATIENT_KEY);
     for (const auto& setting : on_cloud["settingList"])

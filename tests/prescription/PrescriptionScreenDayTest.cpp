@@ -133,6 +133,33 @@ TEST(PrescriptionScreenDay, NoPrescriptionAnywhereIsAnError)
     }
 }
 
+TEST(PrescriptionScreenDay, NoPrescriptionReadsOneTextInEachLanguage)
+{
+    {
+        DayScreenRig rig;
+        auto* i18n = rig.h.app().service<I18n>();
+        for (const char* locale : { "zh_TW", "en", "ja", "th" }) {
+            i18n->apply_lang(locale);
+            const std::string text = i18n->tr("prescription/none");
+            EXPECT_FALSE(text.empty() || text == "prescription/none") << locale;
+        }
+    }
+    const std::vector<std::pair<const char*, std::function<void(DayScreenRig&)>>> cases = {
+        { "the cloud answers {}",
+            [](DayScreenRig& r) { r.cloud.script("api/user/get_user_prescription", 200, "{}", "application/json"); } },
+        { "the cloud refuses", [](DayScreenRig& r) { r.cloud.fault("api/user/get_user_prescription", CloudFault::FAIL); } },
+    };
+    for (const auto& [what, arrange] : cases) {
+        SCOPED_TRACE(what);
+        DayScreenRig rig;
+        rig.h.app().service<I18n>()->apply_lang("en");
+        arrange(rig);
+        rig.open();
+        ASSERT_TRUE(rig.reach(State::FAILED, 10));
+        EXPECT_EQ(rig.status(), "No prescription yet. Please contact your therapist.");
+    }
+}
+
 TEST(PrescriptionScreenDay, AnEmptyAnswerLeavesACachedDayAloneAndStartsNoSweep)
 {
     DayScreenRig rig;
@@ -351,5 +378,29 @@ TEST(PrescriptionScreenDay, TheTestModeQuitWaitsForTheSweep)
     ASSERT_TRUE(rig.requests_reach("api/json/update_setting", 1, 5));
     EXPECT_FALSE(rig.h.app().is_quitting()) << "the sweep is still sending";
     ASSERT_TRUE(pump_until(rig.h, [&] { return rig.h.app().is_quitting(); }, 10));
+    EXPECT_TRUE(PrescriptionStore::load_pending_settings().empty());
+}
+
+TEST(PrescriptionScreenDay, TheTestModeQuitWaitsForEverySweepOfTheScreen)
+{
+    // The cached day is done: its finish sweeps at once; the cloud's answer
+    // (the same prescription) enters the finish again with a sweep of its own.
+    DayScreenRig rig;
+    auto cached = rig.cloud_prescription();
+    cached.settings[0].exe_date = TODAY;
+    cached.settings[1].exe_date = TODAY;
+    rig.cache(cached);
+    PrescriptionStore::ledger_mark("S1", TODAY_TEXT);
+    PrescriptionStore::ledger_mark("S2", TODAY_TEXT);
+    PrescriptionStore::queue_setting_update("S1", TODAY_TEXT);
+    rig.cloud.fault("api/json/update_setting", CloudFault::DELAY, 1, 2.5);
+    rig.cloud.fault("api/user/get_user_prescription", CloudFault::DELAY, 1, 0.3);
+    rig.open();
+    ASSERT_TRUE(rig.reach(State::FINISH, 5));
+    ASSERT_TRUE(rig.requests_reach("api/json/update_setting", 2, 5)) << "the later finish sends the date too";
+    pump_for(rig.h, 1.0);
+    EXPECT_FALSE(rig.h.app().is_quitting()) << "the first finish's sweep still waits for the cloud";
+    ASSERT_TRUE(pump_until(rig.h, [&] { return rig.h.app().is_quitting(); }, 10));
+    EXPECT_EQ(rig.h.app().exit_code(), 0);
     EXPECT_TRUE(PrescriptionStore::load_pending_settings().empty());
 }
