@@ -1,7 +1,9 @@
 #pragma once
 // AppRun: the real `trillowen` executable started with arguments on a private
 // data folder and sensing channels of its own, its output into a file; the
-// process is killed if it is still running when the run is destroyed.
+// process is killed if it is still running when the run is destroyed. The
+// channel prefix gets the process's id appended, unless the run shares its
+// channels with a sensor service the test started on that very prefix.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,16 +18,20 @@
 
 namespace tlw::test {
 
+enum class ChannelPrefix { PER_PROCESS, AS_GIVEN };
+
 class AppRun {
 public:
     AppRun(const std::filesystem::path& private_data, const std::filesystem::path& log, std::vector<std::string> arguments,
-        const std::string& channel_prefix)
+        const std::string& channel_prefix, ChannelPrefix form = ChannelPrefix::PER_PROCESS)
     {
         arguments.insert(arguments.begin(), TLW_TRILLOWEN_PATH);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::setenv("TLW_PRIVATE_DATA", private_data.c_str(), 1);
-            ::setenv("ZYSB_CHANNEL_PREFIX", (channel_prefix + std::to_string(::getpid()) + "_").c_str(), 1);
+            const std::string prefix
+                = form == ChannelPrefix::AS_GIVEN ? channel_prefix : channel_prefix + std::to_string(::getpid()) + "_";
+            ::setenv("ZYSB_CHANNEL_PREFIX", prefix.c_str(), 1);
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, 1);
             ::dup2(out, 2);
