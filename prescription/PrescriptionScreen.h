@@ -10,18 +10,22 @@
 //   PrescriptionScreenLogin.cpp     boot, healing, login box entry, prefill, network check
 //   PrescriptionScreenSession.cpp   login press, guest patient, session, roles, fetch start
 //   PrescriptionScreenPick.cpp      the patient pick, the cache owner, the execution ledger
+//   PrescriptionScreenRedo.cpp      the toolbar's redo of today
+//   PrescriptionScreenProbe.cpp     the screenshot tour of `uiprobe`
 //
 // Every sequence (boot, healing, login, pick) is a Task owned by the screen,
 // so nothing resumes once the screen is gone. The cloud client is a child
 // node made at entry. No log line carries a password.
 
 #include "platform/Clock.h"
+#include "platform/ProgramArguments.h"
 #include "prescription/LoginCredential.h"
 #include "prescription/PrescriptionClient.h"
 #include "prescription/PrescriptionData.h"
 #include "cardio/CardioScreens.h"
 #include "runtime/Control.h"
 #include "runtime/Task.h"
+#include "shell/PrescriptionRedoable.h"
 
 #include <array>
 #include <cstdint>
@@ -63,9 +67,11 @@ struct PrescriptionScreenSetup {
     double probe_timeout_sec = PrescriptionClient::PROBE_TIMEOUT_SEC;
     // The OS name for the content-pack health line; DeviceInfo's unless a test gives its own.
     std::function<std::string()> os_name;
+    // The program's own arguments; the screenshot tour starts at the login box with "login".
+    std::vector<std::string> arguments = ProgramArguments::own();
 };
 
-class PrescriptionScreen : public Control {
+class PrescriptionScreen : public Control, public PrescriptionRedoable {
 public:
     static constexpr const char* KEY = "prescription";
 
@@ -163,6 +169,7 @@ public:
     // Hooks of the options panel, the language chooser, the finish dialog and the update dialog.
     void _toggle_options();
     void _open_language_chooser();
+    void _close_language_chooser();
     void _close_options();
     void _hide_finish_dialog();
     void _open_update_dialog();
@@ -200,6 +207,16 @@ public:
     void _voice_say(const std::string& text, const std::vector<std::string>& keys = {});
     void _voice_stop();
     FinishDialog* finish_dialog() const;
+
+    // The toolbar's redo of today (PrescriptionScreenRedo.cpp): today's
+    // executions cleared at once, the day entered again, the cloud told after.
+    void prescription_redo() override;
+
+    // The screenshot tour of `uiprobe` (PrescriptionScreenProbe.cpp): waits
+    // for a state it knows, shoots its views and ends the app with code 0.
+    Task<void> _ui_probe();
+    static constexpr int PROBE_CHECKS = 100;
+    static constexpr double PROBE_CHECK_SEC = 0.2;
 
     static constexpr float PREVIEW_ICON_SIZE = 300;
     static constexpr float PREVIEW_ICON_Y = 400;
@@ -292,6 +309,13 @@ private:
     // The sweep, then in test mode the orderly quit.
     Task<void> end_of_day(std::uint64_t generation);
     std::unique_ptr<PrescribedGames> m_games;
+    // Sends the redo's queued no-date updates one after the other.
+    Task<void> redo_write_backs(std::vector<std::string> setting_keys);
+    // The tour's views by state, and one screenshot (logged when there is no Assets).
+    Task<void> probe_login_views();
+    Task<void> probe_cardio_views();
+    Task<void> probe_day_end_views();
+    Task<void> probe_shot(std::string name);
     Weak<FinishDialog> m_finish_dialog;
     Weak<Node> m_preview_icon;
 
