@@ -1,6 +1,5 @@
-// PrescriptionScreen: the entry, the states and their visibility, the
-// screen's own text lookup, and the hooks that the options panel, the
-// finish dialog and the update dialog fill.
+// PrescriptionScreen: the entry, the states and their visibility and the
+// screen's own text lookup.
 
 #include "prescription/PrescriptionScreen.h"
 
@@ -70,6 +69,7 @@ void PrescriptionScreen::on_enter()
     client = &static_cast<PrescriptionClient&>(add_child(std::move(made)));
 
     build_layout();
+    _build_options_panel();
 
     if (gs && gs->ui_probe)
         start(_ui_probe());
@@ -134,15 +134,5 @@ void PrescriptionScreen::set_title(const std::string& text)
     if (title_label)
         title_label->set_text(text);
 }
-
-void PrescriptionScreen::_toggle_options() { }
-
-void PrescriptionScreen::_open_language_chooser() { }
-
-void PrescriptionScreen::_close_language_chooser() { }
-
-void PrescriptionScreen::_close_options() { }
-
-void PrescriptionScreen::_open_update_dialog() { }
 
 } // namespace tlw

@@ -10,6 +10,8 @@
 //   PrescriptionScreenLogin.cpp     boot, healing, login box entry, prefill, network check
 //   PrescriptionScreenSession.cpp   login press, guest patient, session, roles, fetch start
 //   PrescriptionScreenPick.cpp      the patient pick, the cache owner, the execution ledger
+//   PrescriptionScreenOptions.cpp   the options panel, its items and the update dialog
+//   PrescriptionScreenLanguage.cpp  the language chooser and the change of language
 //   PrescriptionScreenRedo.cpp      the toolbar's redo of today
 //   PrescriptionScreenProbe.cpp     the screenshot tour of `uiprobe`
 //
@@ -44,12 +46,15 @@ class PrescribedGames;
 class GridContainer;
 class ImageRect;
 class Label;
+class LanguageChooser;
 class LineEdit;
+class OptionsPanel;
 class RoundedPanel;
 class ScrollContainer;
 class SwitchButton;
 class Texture;
 class TlwButton;
+class UpdateDialog;
 
 // A patient as the cloud's patient list gives it; a missing or non-text field reads "".
 struct PatientRecord {
@@ -148,7 +153,7 @@ public:
     void _remember_session();
     bool _is_admin() const;
     void _apply_role_permissions();
-    // Builds the options panel again for the present role, when it exists.
+    // Builds the options panel again for the present role, keeping whether it was open.
     void _rebuild_options_panel();
     Task<void> _after_login();
 
@@ -166,13 +171,29 @@ public:
     // The return from a prescribed game (entry with a setting key in GS).
     Task<void> _resume_after_game();
 
-    // Hooks of the options panel, the language chooser, the finish dialog and the update dialog.
+    // The options panel (PrescriptionScreenOptions.cpp). Item ids, in the
+    // panel's order: switch user, game room (a therapist only), check
+    // update, language, voice, rest length, wipe.
+    enum Option : int { SWITCH_USER = 0, GAMEROOM = 1, WIPE = 2, CHECK_UPDATE = 3, LANGUAGE = 4, VOICE = 5, REST = 6 };
+    // A new hidden panel for the present role, voice setting and rest length.
+    void _build_options_panel();
     void _toggle_options();
+    void _close_options();
+    // Closes the panel, then runs item `id`.
+    void _on_option(int id);
+    // The update dialog over the screen; ends once it shows its answer or is closed.
+    Task<void> _check_update_dialog();
+    OptionsPanel* options_panel() const;
+    UpdateDialog* update_dialog() const;
+
+    // The language chooser (PrescriptionScreenLanguage.cpp).
     void _open_language_chooser();
     void _close_language_chooser();
-    void _close_options();
+    // Stores, applies and reloads the screen in language `code`; the current one only closes the chooser.
+    void _apply_language(const std::string& code);
+    LanguageChooser* language_chooser() const;
+
     void _hide_finish_dialog();
-    void _open_update_dialog();
 
     // The day (PrescriptionScreenDay.cpp): the rest of the fetch after the
     // welcome title, the entry of the day, the cardio sequences, the preview
@@ -316,7 +337,14 @@ private:
     Task<void> probe_cardio_views();
     Task<void> probe_day_end_views();
     Task<void> probe_shot(std::string name);
+    void probe_open_options(); // opens the panel unless it is open
     Weak<FinishDialog> m_finish_dialog;
+    Weak<OptionsPanel> m_options_panel;
+    Weak<LanguageChooser> m_language_chooser;
+    Weak<UpdateDialog> m_update_dialog;
+    // The options items that act on the session.
+    void switch_user();
+    void leave_for_gameroom();
     Weak<Node> m_preview_icon;
 
     PrescriptionScreenSetup m_setup;

@@ -100,7 +100,7 @@ void PrescriptionScreen::build_layout()
     update_badge = &add<TlwButton>("update_badge");
     update_badge->setup(T("prescription/update_badge", "🔔 有新版本"), UPDATE_BADGE_RECT.size(), 30);
     update_badge->set_position(UPDATE_BADGE_RECT.position());
-    update_badge->pressed.connect(lifetime(), [this] { _open_update_dialog(); });
+    update_badge->pressed.connect(lifetime(), [this] { start(_check_update_dialog()); });
     update_badge->hide();
 
     options_button = &add<TlwButton>("options_button");

@@ -7,6 +7,7 @@
 
 #include "prescription/PrescriptionScreen.h"
 
+#include "prescription/OptionsPanel.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
 #include "shell/Assets.h"
@@ -75,7 +76,7 @@ Task<void> PrescriptionScreen::probe_cardio_views()
 {
     co_await wait_seconds(1.0);
     co_await probe_shot("prx_cardio_first");
-    _toggle_options();
+    probe_open_options();
     co_await wait_seconds(0.5);
     co_await probe_shot("prx_options_panel");
     _close_options();
@@ -84,7 +85,7 @@ Task<void> PrescriptionScreen::probe_cardio_views()
 Task<void> PrescriptionScreen::probe_day_end_views()
 {
     co_await wait_seconds(0.8);
-    _toggle_options();
+    probe_open_options();
     co_await wait_seconds(0.5);
     co_await probe_shot("prx_options_panel");
     _close_options();
@@ -92,6 +93,12 @@ Task<void> PrescriptionScreen::probe_day_end_views()
     co_await wait_seconds(0.3);
     co_await probe_shot("prx_lang_chooser");
     _close_language_chooser();
+}
+
+void PrescriptionScreen::probe_open_options()
+{
+    if (!options_panel() || !options_panel()->is_open())
+        _toggle_options();
 }
 
 Task<void> PrescriptionScreen::probe_shot(std::string name)

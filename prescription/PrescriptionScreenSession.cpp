@@ -108,8 +108,6 @@ void PrescriptionScreen::_apply_role_permissions()
     _rebuild_options_panel();
 }
 
-void PrescriptionScreen::_rebuild_options_panel() { }
-
 Task<void> PrescriptionScreen::_after_login()
 {
     if (remember_on)

@@ -18,8 +18,7 @@ TlwButton::TlwButton(std::string name)
 
 void TlwButton::setup(const std::string& text, Vec2 size, int font_size)
 {
-    if (App* tree = app(); tree && FlatUiArt::exists(*tree, ART))
-        set_normal_texture(FlatUiArt::load(*tree, ART));
+    load_art();
     set_size(size);
     m_minimum_size = size;
     if (!m_label) {
@@ -31,6 +30,22 @@ void TlwButton::setup(const std::string& text, Vec2 size, int font_size)
     m_label->set_size(size);
     m_label->set_font_size(font_size);
     m_label->set_text(text);
+}
+
+void TlwButton::load_art()
+{
+    App* tree = app();
+    if (!tree || m_art_looked_up)
+        return;
+    m_art_looked_up = true;
+    if (FlatUiArt::exists(*tree, ART))
+        set_normal_texture(FlatUiArt::load(*tree, ART));
+}
+
+void TlwButton::on_enter()
+{
+    if (m_label)
+        load_art();
 }
 
 void TlwButton::set_text(const std::string& text)

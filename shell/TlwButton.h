@@ -20,8 +20,9 @@ public:
     TlwButton();
     explicit TlwButton(std::string name);
 
-    // Once per button, in the tree (the art comes through the App): the
-    // picture, the size (also the minimum size) and a centred label.
+    // Once per button: the picture, the size (also the minimum size) and a
+    // centred label. The art comes through the App; a button set up before it
+    // is in the tree takes its picture when it enters.
     void setup(const std::string& text, Vec2 size, int font_size = 34);
     // Does nothing before setup().
     void set_text(const std::string& text);
@@ -29,10 +30,14 @@ public:
     Vec2 minimum_size() const { return m_minimum_size; }
 
 protected:
+    void on_enter() override;
     void on_draw(Canvas& canvas) override;
 
 private:
+    void load_art();
+
     Label* m_label = nullptr;
+    bool m_art_looked_up = false;
     Vec2 m_minimum_size;
 };
 

@@ -49,6 +49,22 @@ bool near(Color got, Color want, int tolerance)
 
 fs::path shot_path(const std::string& name) { return fs::path(TLW_SHOTS) / (name + ".png"); }
 
+Image load_shot(const std::string& name)
+{
+    auto image = Image::load(shot_path(name).string());
+    return image ? std::move(image.value()) : Image();
+}
+
+// The language chooser's cream card, at the canvas's middle height beside its buttons.
+constexpr Color CHOOSER_CREAM { 252, 245, 230, 255 };
+constexpr int CHOOSER_X = 740;
+constexpr int CHOOSER_Y = 540;
+// The options card's first item (a patient's card of six stands from y 398).
+constexpr int FIRST_SLOT_X = 36 + 38 + 12;
+constexpr int FIRST_SLOT_Y = 398 + 30 + 35;
+
+bool bright(Color c) { return c.r + c.g + c.b > 600; }
+
 // The names of the screenshots the output reports, in its order.
 std::vector<std::string> saved_shots(const std::string& output)
 {
@@ -124,6 +140,9 @@ TEST(PrescriptionScreenProbeRun, TheLoginTourSavesItsFourViewsInOrderAndExitsZer
     auto manager = Image::load(shot_path("prx_login_manager").string());
     ASSERT_TRUE(manager);
     EXPECT_TRUE(near(manager->pixel(1000, 412), { 201, 128, 31, 255 }, 3)) << "the therapist's band";
+    const Image chooser = load_shot("prx_login_lang");
+    ASSERT_EQ(chooser.width(), 1920);
+    EXPECT_TRUE(near(chooser.pixel(CHOOSER_X, CHOOSER_Y), CHOOSER_CREAM, 2)) << "the chooser's cream card";
     auto net = Image::load(shot_path("prx_login_net").string());
     ASSERT_TRUE(net);
     for (const int x : { 60, 900, 1770 })
@@ -138,11 +157,18 @@ TEST(PrescriptionScreenProbeRun, ASavedLoginsDayShootsTheCardioScreenAndTheOptio
     ASSERT_EQ(run.run({ "uiprobe" }, "prx_probe_cardio_"), 0) << run.output();
     EXPECT_EQ(saved_shots(run.output()), (std::vector<std::string> { "prx_cardio_first", "prx_options_panel" }))
         << run.output();
-    for (const char* name : { "prx_cardio_first", "prx_options_panel" }) {
-        auto image = Image::load(shot_path(name).string());
-        ASSERT_TRUE(image) << name;
-        EXPECT_EQ(image->width(), 1920);
-    }
+    const Image cardio = load_shot("prx_cardio_first");
+    const Image options = load_shot("prx_options_panel");
+    ASSERT_EQ(cardio.width(), 1920);
+    ASSERT_EQ(options.width(), 1920);
+    // The presenter band below the question, outside the card: 0.3 black over it.
+    const Color below = cardio.pixel(960, 1040);
+    const Color dimmed = options.pixel(960, 1040);
+    auto darker = [](uint8_t c) { return static_cast<uint8_t>(std::lround(c * 0.7)); };
+    EXPECT_TRUE(near(dimmed, { darker(below.r), darker(below.g), darker(below.b), 255 }, 3))
+        << "the catcher's dim over (" << int(below.r) << ", " << int(below.g) << ", " << int(below.b) << ")";
+    EXPECT_TRUE(bright(options.pixel(FIRST_SLOT_X, FIRST_SLOT_Y))) << "an item button at the card's first slot";
+    EXPECT_FALSE(bright(cardio.pixel(FIRST_SLOT_X, FIRST_SLOT_Y))) << "the dark room behind it without the panel";
 }
 
 TEST(PrescriptionScreenProbeRun, ADayAlreadyBookedShootsTheOptionsAndTheLanguageChooser)
@@ -154,6 +180,12 @@ TEST(PrescriptionScreenProbeRun, ADayAlreadyBookedShootsTheOptionsAndTheLanguage
     ASSERT_EQ(run.run({ "uiprobe" }, "prx_probe_finish_"), 0) << run.output();
     EXPECT_EQ(saved_shots(run.output()), (std::vector<std::string> { "prx_options_panel", "prx_lang_chooser" }))
         << run.output();
+    const Image options = load_shot("prx_options_panel");
+    ASSERT_EQ(options.width(), 1920);
+    EXPECT_TRUE(bright(options.pixel(FIRST_SLOT_X, FIRST_SLOT_Y))) << "an item button at the card's first slot";
+    const Image chooser = load_shot("prx_lang_chooser");
+    ASSERT_EQ(chooser.width(), 1920);
+    EXPECT_TRUE(near(chooser.pixel(CHOOSER_X, CHOOSER_Y), CHOOSER_CREAM, 2)) << "the chooser's cream card";
 }
 
 TEST(PrescriptionScreenProbeRun, HeadlessEachViewIsOnlyLoggedAndTheExitCodeIsStillZero)

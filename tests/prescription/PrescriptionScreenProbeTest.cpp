@@ -3,6 +3,8 @@
 // of the app with exit code 0, on fixed frame steps.
 
 #include "cardio/CardioDay.h"
+#include "prescription/LanguageChooser.h"
+#include "prescription/OptionsPanel.h"
 #include "runtime/Image.h"
 #include "runtime/Log.h"
 #include "shell/ScreenRegistry.h"
@@ -83,6 +85,11 @@ struct ProbeRig : ScreenRig {
 
 using Names = std::vector<std::string>;
 
+// The language chooser's cream card, at the canvas's middle height beside its buttons.
+constexpr Color CHOOSER_CREAM { 252, 245, 230, 255 };
+constexpr int CHOOSER_X = 740;
+constexpr int CHOOSER_Y = 540;
+
 bool near(Color got, Color want, int tolerance)
 {
     return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
@@ -113,6 +120,8 @@ TEST(PrescriptionScreenProbe, WithLoginTheTourShowsThePatientsLoginBoxThenTheThe
     ASSERT_EQ(manager.width(), 1920);
     EXPECT_TRUE(near(user.pixel(1000, 412), { 61, 140, 133, 255 }, 3)) << "the patient's band";
     EXPECT_TRUE(near(manager.pixel(1000, 412), { 201, 128, 31, 255 }, 3)) << "the therapist's band";
+    EXPECT_TRUE(near(rig.shot("prx_login_lang").pixel(CHOOSER_X, CHOOSER_Y), CHOOSER_CREAM, 2)) << "the chooser";
+    EXPECT_FALSE(rig.screen->language_chooser()) << "closed before the last view";
     const Image net = rig.shot("prx_login_net");
     ASSERT_EQ(net.width(), 1920);
     for (const int x : { 60, 900, 1770 })
@@ -154,6 +163,10 @@ TEST(PrescriptionScreenProbe, TheTourShootsTheViewsOfTheStateItFinds)
         EXPECT_EQ(rig.shots(), c.shots);
         for (const std::string& name : c.shots)
             EXPECT_EQ(rig.shot(name).width(), 1920) << name;
+        if (c.state != State::CARDIO) {
+            EXPECT_TRUE(near(rig.shot("prx_lang_chooser").pixel(CHOOSER_X, CHOOSER_Y), CHOOSER_CREAM, 2));
+        }
+        EXPECT_FALSE(rig.screen->options_panel() && rig.screen->options_panel()->is_open()) << "closed at the end";
     }
 }
 

@@ -87,6 +87,18 @@ TEST(TlwButton, HoldingTintsTheArtYellowButNotTheLabel)
     EXPECT_EQ(r.h.capture().pixel(205, 205), (Color { 255, 255, 255, 255 }));
 }
 
+TEST(TlwButton, ASetupBeforeTheTreeTakesTheArtOnEntering)
+{
+    Rig r(true);
+    // Set up inside a parent that is not in the tree yet, as an element's constructor does.
+    auto holder = std::make_unique<Control>("holder");
+    auto& early = holder->add<TlwButton>("early");
+    early.setup("Early", { 300, 100 }, 40);
+    EXPECT_EQ(early.current_texture(), nullptr);
+    r.h.screen().add_child(std::move(holder));
+    EXPECT_NE(early.current_texture(), nullptr);
+}
+
 TEST(TlwButton, SetTextBeforeSetupDoesNothing)
 {
     AppHarness h;
