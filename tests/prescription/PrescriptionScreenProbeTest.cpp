@@ -128,6 +128,22 @@ TEST(PrescriptionScreenProbe, WithLoginTheTourShowsThePatientsLoginBoxThenTheThe
         EXPECT_TRUE(near(net.pixel(x, 24), { 235, 128, 51, 255 }, 16)) << "the network banner at x " << x;
 }
 
+TEST(PrescriptionScreenProbe, TheLoginBoxOfTheTourStaysWhileTheBootStillHealsTheSavedLogin)
+{
+    // The saved login lacks its key: the boot asks the cloud for it, and the answer comes late.
+    ProbeRig rig;
+    rig.save_login(patient_cred("p001", "pw1"));
+    rig.cache_day({}, {}, {});
+    rig.cloud.fault("api/user/login", CloudFault::DELAY, 1, 0.5);
+    rig.open_probe({ "uiprobe", "login" });
+    ASSERT_TRUE(rig.reach(State::LOGIN, 5));
+    ASSERT_TRUE(rig.requests_reach("api/user/login", 1));
+    ASSERT_TRUE(rig.ended());
+    EXPECT_EQ(rig.shots(), (Names { "prx_login_user", "prx_login_manager", "prx_login_lang", "prx_login_net" }));
+    EXPECT_EQ(rig.screen->state, State::LOGIN);
+    EXPECT_TRUE(rig.cloud.requests_to("api/user/get_user_prescription").empty()) << "nobody is fetched behind the box";
+}
+
 TEST(PrescriptionScreenProbe, TheTourShootsTheViewsOfTheStateItFinds)
 {
     struct Case {
