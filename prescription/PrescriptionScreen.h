@@ -327,6 +327,9 @@ private:
     std::string setting_key_at(int index) const; // "" outside the settings
     std::string welcome_title() const;
     void set_day_done();
+    // The options items that act on the session.
+    void switch_user();
+    void leave_for_gameroom();
     // The sweep, then in test mode the orderly quit.
     Task<void> end_of_day(std::uint64_t generation);
     std::unique_ptr<PrescribedGames> m_games;
@@ -342,9 +345,6 @@ private:
     Weak<OptionsPanel> m_options_panel;
     Weak<LanguageChooser> m_language_chooser;
     Weak<UpdateDialog> m_update_dialog;
-    // The options items that act on the session.
-    void switch_user();
-    void leave_for_gameroom();
     Weak<Node> m_preview_icon;
 
     PrescriptionScreenSetup m_setup;

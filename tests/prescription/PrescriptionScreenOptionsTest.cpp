@@ -3,6 +3,8 @@
 // and what each item does.
 
 #include "cardio/CardioScreens.h"
+#include "cardio/TherapistChip.h"
+#include "cardio/TherapistStrip.h"
 #include "prescription/UpdateDialog.h"
 #include "runtime/Log.h"
 #include "shell/SceneLoader.h"
@@ -101,14 +103,24 @@ TEST(PrescriptionScreenOptions, TheButtonTogglesThePanelAndAPressOnTheCatcherClo
 TEST(PrescriptionScreenOptions, TheCardioScreensOptionsChipOpensThePanelOverThem)
 {
     OptionsRig rig;
+    // Test mode answers the health questions by itself, so the ready screen with its strip comes soon.
+    rig.gs->test_mode = true;
     rig.save_login(patient_cred("p001", "pw1", "UK1"));
     PrescriptionStore::cache_prescription(
         PrescriptionData::parse_prescription(rig.cloud.prescription_of("UK1")), "user:p001");
     rig.cloud.go_down();
     rig.open();
     ASSERT_TRUE(rig.reach(State::CARDIO, 5));
-    CardioScreens& cardio = rig.screen->_cardio_screens();
-    cardio.options_requested.emit();
+    TherapistChip* options_chip = nullptr;
+    ASSERT_TRUE(pump_until(rig.h, [&] {
+        const TherapistStrip* strip = rig.screen->_cardio ? rig.screen->_cardio->strip() : nullptr;
+        if (strip)
+            for (TherapistChip* chip : strip->chips())
+                if (chip->id() == "options")
+                    options_chip = chip;
+        return options_chip != nullptr;
+    }, 10));
+    rig.press(*options_chip);
     ASSERT_TRUE(rig.panel().is_open());
     const auto& children = rig.screen->children();
     EXPECT_EQ(children.back().get(), rig.screen->options_panel()) << "drawn over the cardio screens";
