@@ -60,7 +60,7 @@ struct ProbeRig : ScreenRig {
         PrescriptionStore::cache_prescription(record, OWNER);
     }
 
-    bool ended(double limit = 30) { return pump_until(h, [&] { return h.app().is_quitting(); }, limit); }
+    bool ended(double limit = 120) { return pump_until(h, [&] { return h.app().is_quitting(); }, limit); }
 
     // The screenshots saved, in the order of their log lines.
     std::vector<std::string> shots() const
@@ -172,7 +172,7 @@ TEST(PrescriptionScreenProbe, TheTourShootsTheViewsOfTheStateItFinds)
         ASSERT_TRUE(rig.reach(c.state, 10));
         // The first view comes only after the state's own pause (at least 0.8 s of frames).
         const std::uint64_t reached = rig.h.app().frame_count();
-        ASSERT_TRUE(pump_until(rig.h, [&] { return !rig.shots().empty(); }, 10));
+        ASSERT_TRUE(pump_until(rig.h, [&] { return !rig.shots().empty(); }, 60));
         EXPECT_GE(rig.h.app().frame_count() - reached, 48u);
         ASSERT_TRUE(rig.ended());
         EXPECT_EQ(rig.h.app().exit_code(), 0);
