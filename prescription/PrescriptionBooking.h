@@ -46,8 +46,8 @@ public:
     // "assist=N" when above 0, then the cardio fragment, blank-separated.
     static std::string activity_note(std::int64_t coach_assists, const std::string& cardio_fragment);
 
-private:
-    // Removes the queued update of the key when it still holds `date_text`.
+    // Removes the queued update of the key when it still holds `date_text`
+    // (what a sender calls once the cloud took that very date).
     static void remove_if_unchanged(const std::string& setting_key, const std::string& date_text);
 };
 

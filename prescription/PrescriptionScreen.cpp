@@ -71,7 +71,8 @@ void PrescriptionScreen::on_enter()
     build_layout();
     _build_options_panel();
 
-    // The screenshot tour comes with the options panel's work; nothing starts here yet.
+    if (gs && gs->ui_probe)
+        start(_ui_probe());
     if (gs && gs->test_mode) {
         Log::info("[TLW] test mode: %s ends after %.0f s", KEY, TEST_MODE_SECONDS);
         start(end_test_run());

@@ -12,18 +12,22 @@
 //   PrescriptionScreenPick.cpp      the patient pick, the cache owner, the execution ledger
 //   PrescriptionScreenOptions.cpp   the options panel, its items and the update dialog
 //   PrescriptionScreenLanguage.cpp  the language chooser and the change of language
+//   PrescriptionScreenRedo.cpp      the toolbar's redo of today
+//   PrescriptionScreenProbe.cpp     the screenshot tour of `uiprobe`
 //
 // Every sequence (boot, healing, login, pick) is a Task owned by the screen,
 // so nothing resumes once the screen is gone. The cloud client is a child
 // node made at entry. No log line carries a password.
 
 #include "platform/Clock.h"
+#include "platform/ProgramArguments.h"
 #include "prescription/LoginCredential.h"
 #include "prescription/PrescriptionClient.h"
 #include "prescription/PrescriptionData.h"
 #include "cardio/CardioScreens.h"
 #include "runtime/Control.h"
 #include "runtime/Task.h"
+#include "shell/PrescriptionRedoable.h"
 
 #include <array>
 #include <cstdint>
@@ -68,9 +72,11 @@ struct PrescriptionScreenSetup {
     double probe_timeout_sec = PrescriptionClient::PROBE_TIMEOUT_SEC;
     // The OS name for the content-pack health line; DeviceInfo's unless a test gives its own.
     std::function<std::string()> os_name;
+    // The program's own arguments; the screenshot tour starts at the login box with "login".
+    std::vector<std::string> arguments = ProgramArguments::own();
 };
 
-class PrescriptionScreen : public Control {
+class PrescriptionScreen : public Control, public PrescriptionRedoable {
 public:
     static constexpr const char* KEY = "prescription";
 
@@ -223,6 +229,16 @@ public:
     void _voice_stop();
     FinishDialog* finish_dialog() const;
 
+    // The toolbar's redo of today (PrescriptionScreenRedo.cpp): today's
+    // executions cleared at once, the day entered again, the cloud told after.
+    void prescription_redo() override;
+
+    // The screenshot tour of `uiprobe` (PrescriptionScreenProbe.cpp): waits
+    // for a state it knows, shoots its views and ends the app with code 0.
+    Task<void> _ui_probe();
+    static constexpr int PROBE_CHECKS = 100;
+    static constexpr double PROBE_CHECK_SEC = 0.2;
+
     static constexpr float PREVIEW_ICON_SIZE = 300;
     static constexpr float PREVIEW_ICON_Y = 400;
 
@@ -319,6 +335,14 @@ private:
     Task<void> end_of_day(std::uint64_t generation);
     int m_sweeps_running = 0;
     std::unique_ptr<PrescribedGames> m_games;
+    // Sends the redo's queued no-date updates one after the other.
+    Task<void> redo_write_backs(std::vector<std::string> setting_keys);
+    // The tour's views by state, and one screenshot (logged when there is no Assets).
+    Task<void> probe_login_views();
+    Task<void> probe_cardio_views();
+    Task<void> probe_day_end_views();
+    Task<void> probe_shot(std::string name);
+    void probe_open_options(); // opens the panel unless it is open
     Weak<FinishDialog> m_finish_dialog;
     Weak<OptionsPanel> m_options_panel;
     Weak<LanguageChooser> m_language_chooser;

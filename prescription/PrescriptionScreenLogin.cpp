@@ -38,6 +38,9 @@ Task<void> PrescriptionScreen::_enter_boot()
     }
     if (!demo_mode)
         co_await _heal_credentials();
+    // The login box shown meanwhile (the screenshot tour's) stays: nobody is fetched behind it.
+    if (state != State::BOOT)
+        co_return;
     co_await _fetch_and_ready();
 }
 
