@@ -1,24 +1,16 @@
 #include "game/GamePlayRules.h"
 
 #include "game/TProgram.h"
+#include "runtime/AsciiCase.h"
 #include "shell/GS.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 namespace tlw {
 
 namespace {
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string trimmed(std::string_view text)
 {
@@ -33,7 +25,7 @@ std::string trimmed(std::string_view text)
 
 std::string GamePlayRules::mode_of(std::string_view action)
 {
-    const std::string a = lower(action);
+    const std::string a = AsciiCase::lower(action);
     return a == "touch" || a == "over" || TProgram::is_grab(a) ? "collision" : "action";
 }
 

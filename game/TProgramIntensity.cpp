@@ -4,6 +4,7 @@
 
 #include "game/PlacementGrid.h"
 #include "platform/Files.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 #include "shell/Paths.h"
 
@@ -229,7 +230,7 @@ bool TProgram::is_score_synced_action(std::string_view action)
     std::string key;
     for (char c : action) {
         if (c != '_')
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            key += AsciiCase::lower(c);
     }
     const char* begin = key.data();
     const char* end = key.data() + key.size();

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramArguments.h"
 #include "runtime/App.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ std::string I18n::map_lang(std::string_view lang)
 {
     std::string code = trimmed(lang);
     for (char& c : code)
-        c = c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = c == '-' ? '_' : AsciiCase::lower(c);
     static const std::unordered_map<std::string, std::string> aliases = {
         { "", "zh_TW" }, { "tw", "zh_TW" }, { "zh_tw", "zh_TW" }, { "zh_hant", "zh_TW" },
         { "ch", "zh_SG" }, { "zh_sg", "zh_SG" },
