@@ -1,6 +1,8 @@
 #include "lab/ReplayLabSession.h"
 
 #include "game/CompReport.h"
+#include "platform/JsonField.h"
+#include "platform/JsonReal.h"
 
 #include <algorithm>
 #include <charconv>
@@ -52,21 +54,6 @@ std::vector<std::string_view> split(std::string_view text, char separator)
         pieces.push_back(text.substr(start, at - start));
         start = at + 1;
     }
-}
-
-std::string text_of(const zysb::Record& record, const char* key)
-{
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-double real_of(const zysb::Record& record, const char* key, double fallback)
-{
-    const auto it = record.find(key);
-    if (it == record.end() || !it->is_number())
-        return fallback;
-    const double value = it->get<double>();
-    return std::isfinite(value) ? value : fallback;
 }
 
 std::string printf_text(const char* format, auto... values)
@@ -216,18 +203,18 @@ void ReplayLabSession::rejudge()
         for (const zysb::Record& record : m_replay->feed(frame.t, joints)) {
             if (!record.is_object())
                 continue;
-            const auto lane = m_events.find(text_of(record, "action"));
+            const auto lane = m_events.find(json_field<std::string>(record, "action", ""));
             if (lane == m_events.end())
                 continue;
             JudgedEvent event;
             event.frame = int(i);
-            event.stage = text_of(record, "stage");
-            event.comp_key = text_of(record, "comp_key");
-            event.comp_over = real_of(record, "comp_over", 0.0);
-            event.trunk = real_of(record, "trunk", -1.0);
-            event.yaw = real_of(record, "yaw", -1.0);
-            event.twist = real_of(record, "twist", -1.0);
-            event.cancel_reason = int(real_of(record, "cancel_reason", 0.0));
+            event.stage = json_field<std::string>(record, "stage", "");
+            event.comp_key = json_field<std::string>(record, "comp_key", "");
+            event.comp_over = json_real(record, "comp_over", 0.0);
+            event.trunk = json_real(record, "trunk", -1.0);
+            event.yaw = json_real(record, "yaw", -1.0);
+            event.twist = json_real(record, "twist", -1.0);
+            event.cancel_reason = int(json_real(record, "cancel_reason", 0.0));
             lane->second.push_back(std::move(event));
         }
     }
@@ -257,9 +244,9 @@ CompLines ReplayLabSession::comp_lines() const
     const zysb::Record record = m_replay->comp_lines();
     if (!record.is_object())
         return lines;
-    lines.trunk = real_of(record, "trunk", lines.trunk);
-    lines.yaw = real_of(record, "yaw", lines.yaw);
-    lines.twist = real_of(record, "twist", lines.twist);
+    lines.trunk = json_real(record, "trunk", lines.trunk);
+    lines.yaw = json_real(record, "yaw", lines.yaw);
+    lines.twist = json_real(record, "twist", lines.twist);
     return lines;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/HttpWait.h"
 #include "platform/JsonFile.h"
+#include "platform/PercentEncoded.h"
 #include "platform/ZipExtraction.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
@@ -10,7 +11,6 @@
 #include "shell/I18n.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace tlw {
@@ -29,23 +29,6 @@ std::string filled(std::string text, const std::vector<std::string>& values)
             text.replace(at, mark.size(), values[i]);
     }
     return text;
-}
-
-// A server file name as one path segment of an address.
-std::string percent_encoded(const std::string& name)
-{
-    static const char* HEX = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : name) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        }
-    }
-    return out;
 }
 
 double percent(std::uint64_t part, std::uint64_t total)
