@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 using test::AppHarness;
 using test::FakeGameHandoff;
 using test::TempDir;
-
 using test::FRAME;
 
 // A game screen over a temporary content base with one program, a fake

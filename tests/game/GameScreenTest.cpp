@@ -39,7 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::AppHarness;
 using test::TempDir;
-
 using test::FRAME;
 using test::source_root;
 

@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 using test::AppHarness;
 using test::ScopedEnvironment;
 using test::TempDir;
-
 using test::FRAME;
 
 class FixedFaces : public FaceStripSource {
