@@ -3,6 +3,7 @@
 #include "game/CompReport.h"
 #include "platform/JsonField.h"
 #include "platform/JsonReal.h"
+#include "runtime/TextTrim.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,20 +19,10 @@ namespace {
 
 constexpr int MIN_FIELDS = 76;
 
-std::string_view trim(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // A real number, 0 for a field that is none (or not finite).
 double number(std::string_view field)
 {
-    field = trim(field);
+    field = TextTrim::trimmed(field, TextTrim::LINE_SPACES);
     if (!field.empty() && field.front() == '+')
         field.remove_prefix(1);
     double value = 0;
@@ -92,7 +83,7 @@ std::vector<ReplayFrame> ReplayLabSession::parse(std::string_view text)
     bool have_origin = false;
     double origin = 0;
     for (std::string_view raw : split(text, '\n')) {
-        const std::string_view line = trim(raw);
+        const std::string_view line = TextTrim::trimmed(raw, TextTrim::LINE_SPACES);
         if (line.empty())
             continue;
         const auto fields = split(line, ',');
