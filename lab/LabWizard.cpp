@@ -11,6 +11,7 @@
 #include "runtime/Log.h"
 #include "runtime/SolidRect.h"
 #include "runtime/SpinBox.h"
+#include "runtime/TextTrim.h"
 #include "sensing/SensorHost.h"
 #include "shell/RoundedPanel.h"
 #include "shell/TutorPlayer.h"
@@ -36,8 +37,6 @@ constexpr float INNER = LabWizard::CARD_WIDTH - 2 * PAD;
 constexpr float BUTTON_HEIGHT = 76;
 constexpr const char* IDEOGRAPHIC_SPACE = "\u3000";
 constexpr int TOTAL_STEPS = static_cast<int>(LabWizard::STEPS.size());
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string format(const char* pattern, auto... values)
 {
@@ -76,13 +75,7 @@ fs::path LabWizard::tutor_root() const { return m_setup.private_data / TutorialP
 
 std::string LabWizard::normalised_name(std::string_view typed)
 {
-    size_t begin = 0;
-    size_t end = typed.size();
-    while (begin < end && is_blank(typed[begin]))
-        ++begin;
-    while (end > begin && is_blank(typed[end - 1]))
-        --end;
-    std::string name(typed.substr(begin, end - begin));
+    std::string name(TextTrim::trimmed(typed));
     for (char& c : name)
         if (c == ' ')
             c = '_';

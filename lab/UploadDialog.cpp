@@ -6,6 +6,7 @@
 #include "runtime/Label.h"
 #include "runtime/LineEdit.h"
 #include "runtime/SolidRect.h"
+#include "runtime/TextTrim.h"
 #include "shell/RoundedPanel.h"
 
 #include <cstdio>
@@ -98,13 +99,7 @@ UploadDialog::UploadDialog(LabUploader& uploader, UploadDialogSetup setup)
 
 std::string UploadDialog::normalised_name(std::string_view typed)
 {
-    size_t begin = 0;
-    size_t end = typed.size();
-    while (begin < end && is_blank(typed[begin]))
-        ++begin;
-    while (end > begin && is_blank(typed[end - 1]))
-        --end;
-    std::string name(typed.substr(begin, end - begin));
+    std::string name(TextTrim::trimmed(typed));
     for (char& c : name)
         if (is_blank(c))
             c = '_';
