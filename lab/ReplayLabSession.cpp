@@ -3,6 +3,7 @@
 #include "game/CompReport.h"
 #include "platform/JsonField.h"
 #include "platform/JsonReal.h"
+#include "runtime/Log.h"
 #include "runtime/TextTrim.h"
 
 #include <algorithm>
@@ -45,13 +46,6 @@ std::vector<std::string_view> split(std::string_view text, char separator)
         pieces.push_back(text.substr(start, at - start));
         start = at + 1;
     }
-}
-
-std::string printf_text(const char* format, auto... values)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
 }
 
 std::string join(const std::vector<std::string>& pieces, std::string_view separator)
@@ -146,7 +140,7 @@ bool ReplayLabSession::load_file(const std::string& path)
     m_action = action_of(name);
     setup_lanes();
     rejudge();
-    m_title = name + "\u3000·\u3000" + printf_text("%d 幀 / %.1f 秒", int(m_frames.size()), dur());
+    m_title = name + "\u3000·\u3000" + strf("%d 幀 / %.1f 秒", int(m_frames.size()), dur());
     return true;
 }
 
@@ -273,29 +267,29 @@ void ReplayLabSession::refresh_stat()
     std::vector<std::string> pieces;
     for (const std::string& lane : m_lanes) {
         pieces.push_back(
-            printf_text("%s：完成 %d ／取消 %d", lane.c_str(), count(lane, "complete"), count(lane, "cancel")));
+            strf("%s：完成 %d ／取消 %d", lane.c_str(), count(lane, "complete"), count(lane, "cancel")));
         const CompTally tally = compensated(lane);
         std::vector<std::string> comp;
         if (tally.n > 0)
-            comp.push_back(printf_text("%s %d 下（最多超過 %d°）", kind_label(tally.kind).c_str(), tally.n,
+            comp.push_back(strf("%s %d 下（最多超過 %d°）", kind_label(tally.kind).c_str(), tally.n,
                 int(std::lround(tally.worst))));
         if (tally.trunk > 0)
-            comp.push_back(printf_text("軀幹傾斜 %d", tally.trunk));
+            comp.push_back(strf("軀幹傾斜 %d", tally.trunk));
         if (tally.yaw > 0)
-            comp.push_back(printf_text("側身 %d", tally.yaw));
+            comp.push_back(strf("側身 %d", tally.yaw));
         if (tally.twist > 0)
-            comp.push_back(printf_text("轉身 %d", tally.twist));
+            comp.push_back(strf("轉身 %d", tally.twist));
         if (tally.void_posture > 0)
-            comp.push_back(printf_text("姿勢作廢 %d", tally.void_posture));
+            comp.push_back(strf("姿勢作廢 %d", tally.void_posture));
         if (!comp.empty())
             pieces.push_back("其中 " + join(comp, "、"));
     }
     if (!m_truth.empty()) {
         const int marks = int(m_truth.size());
-        pieces.push_back(printf_text("我標了 %d 次", marks));
+        pieces.push_back(strf("我標了 %d 次", marks));
         for (const std::string& lane : m_lanes)
             pieces.push_back(
-                printf_text("%s 觸發率 %.0f%%", lane.c_str(), 100.0 * count(lane, "complete") / double(marks)));
+                strf("%s 觸發率 %.0f%%", lane.c_str(), 100.0 * count(lane, "complete") / double(marks)));
     }
     m_stat = join(pieces, STAT_SEPARATOR);
 }
