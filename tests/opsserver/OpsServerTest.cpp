@@ -7,6 +7,7 @@
 
 #include "tests/opsserver/OpsServerProcess.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FileText.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/SelfSignedCertificate.h"
 #include "tests/support/TempDir.h"
@@ -29,14 +30,6 @@ void write(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<ops::BeaconRecord> stored_beacons(const fs::path& data)
@@ -247,8 +240,8 @@ TEST(LabUploadHandler, StoresUnderCollectorAndDayOnceAndKeepsOtherBytesBeside)
         auto day = days[0].filename().string();
         EXPECT_EQ(day.size(), 8u);
         EXPECT_EQ(day.find_first_not_of("0123456789"), std::string::npos) << day;
-        EXPECT_EQ(read(days[0] / "rec_1.csv"), bytes);
-        EXPECT_EQ(read(days[0] / "rec_1_2.csv"), "other bytes");
+        EXPECT_EQ(file_text(days[0] / "rec_1.csv"), bytes);
+        EXPECT_EQ(file_text(days[0] / "rec_1_2.csv"), "other bytes");
         EXPECT_EQ(files_under(days[0]), 2) << "the same bytes again make no second copy";
 
         auto store = ops::SqliteOpsStore::open(s.data / "ops.sqlite");
