@@ -11,6 +11,7 @@
 #include "tests/lab/LabRig.h"
 #include "tests/lab/UploadRig.h"
 #include "tests/support/NamesIn.h"
+#include "tests/support/NearColor.h"
 #include "tests/support/ZipBuilder.h"
 
 #include <gtest/gtest.h>
@@ -186,12 +187,6 @@ struct WizardRig : LabRig {
         return out;
     }
 };
-
-bool near_color(Color c, Color want, int tolerance)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
 
 } // namespace
 

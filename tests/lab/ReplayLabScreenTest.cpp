@@ -13,6 +13,7 @@
 #include "tests/lab/FakeReplay.h"
 #include "tests/lab/StandingFigure.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/NearColor.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL.h>
@@ -28,12 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using zysb::Record;
-
-bool near_color(Color c, Color want, int tolerance = 30)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
 
 // How many pixels of the box are near the colour.
 int count_color(const FrameCapture& shot, Rect box, Color want, int tolerance = 30)
