@@ -1,8 +1,8 @@
 #pragma once
-// AsciiCase: case folding of the ASCII letters only, for keys, tags, schemes
-// and names that the system compares without regard to case. Bytes outside
-// A-Z (UTF-8 sequences among them) pass through unchanged, whatever the
-// process's locale.
+// AsciiCase: lower and upper case of the ASCII letters only, for keys, tags,
+// schemes and names that the system compares or writes without regard to
+// case. Bytes outside the letters (UTF-8 sequences among them) pass through
+// unchanged, whatever the process's locale.
 
 #include <cstddef>
 #include <string>
@@ -19,6 +19,16 @@ public:
         std::string out(text);
         for (char& c : out)
             c = lower(c);
+        return out;
+    }
+
+    static constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+    static std::string upper(std::string_view text)
+    {
+        std::string out(text);
+        for (char& c : out)
+            c = upper(c);
         return out;
     }
 
