@@ -4,6 +4,7 @@
 // 50 ms). Medians over the runs. Run it from a Release build:
 //   action_lab_bench [frames]
 #include "bench/BenchStats.h"
+#include "bench/MsSince.h"
 #include "lab/MotionRecording.h"
 #include "lab/ProbeRows.h"
 #include "lab/RunningRecording.h"
@@ -24,11 +25,7 @@ namespace {
 using tlw::bench::median;
 
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 nlohmann::json probe_with(int metrics, double t)
 {

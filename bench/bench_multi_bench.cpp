@@ -4,6 +4,7 @@
 // resize to 1280 wide and JPEG at quality 85; printed). Run it from a
 // Release build:
 //   bench_multi_bench [frames]
+#include "bench/MsSince.h"
 #include "lab/BenchMulti.h"
 #include "tests/lab/BenchRig.h"
 
@@ -19,11 +20,7 @@ using namespace tlw::test;
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-double ms_since(SteadyClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 double median(std::vector<double> values)
 {

@@ -5,6 +5,8 @@
 // are the packaged ones beside it):
 //   coach_hint_bench [frames]
 // Goal: the hint's own share under 1 ms.
+#include "bench/MsSince.h"
+#include "bench/OffscreenBenchApp.h"
 #include "game/CoachHint.h"
 #include "runtime/App.h"
 #include "runtime/ShadedImage.h"
@@ -20,11 +22,7 @@ using namespace tlw;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 constexpr double FRAME = 1.0 / 30.0;
 
@@ -46,16 +44,9 @@ int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
     ManualClock clock;
-    AppConfig config;
-    config.display = DisplayMode::OFFSCREEN;
-    config.fixed_delta = FRAME;
-    config.clock = &clock;
-    auto made = App::create(config);
-    if (!made) {
-        std::printf("coach hint: no off-screen app (%s)\n", made.error().c_str());
+    auto app = bench::offscreen_bench_app(clock, FRAME, "coach hint");
+    if (!app)
         return 1;
-    }
-    auto app = std::move(*made);
     std::vector<Vec2> points(25, Vec2 { 960, 540 });
     points[9] = { 1120, 550 };
     points[11] = { 1130, 680 };

@@ -7,6 +7,7 @@
 //    Assets texture cache, and the heap allocations of a stepping frame,
 //    printed as "tutor step: <n> allocations per frame" (goal: 0).
 // Run from a Release build for times that mean something.
+#include "bench/MsSince.h"
 #include "runtime/App.h"
 #include "runtime/Image.h"
 #include "runtime/Log.h"
@@ -27,11 +28,7 @@ namespace {
 std::atomic<long> g_allocations { 0 };
 
 using BenchClock = std::chrono::steady_clock;
-
-double ms_since(BenchClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 double frame_ms(tlw::App& app, int frames)
 {

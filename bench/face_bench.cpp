@@ -7,6 +7,8 @@
 //   frame (goal: under 4 ms, a quarter of a 60 Hz frame);
 // - six paper dolls placed each frame, and the frame drawn off-screen;
 // - saving six slots of 20 frames at a game's end.
+#include "bench/MsSince.h"
+#include "bench/OffscreenBenchApp.h"
 #include "runtime/App.h"
 #include "sensing/AvatarView.h"
 #include "sensing/FaceArchive.h"
@@ -26,11 +28,7 @@ using namespace tlw;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 constexpr int W = 1280;
 constexpr int H = 720;
@@ -122,16 +120,10 @@ std::vector<Vec2> body(float x, float t)
 void six_paper_dolls(int frames)
 {
     ManualClock clock;
-    AppConfig config;
-    config.display = DisplayMode::OFFSCREEN;
-    config.fixed_delta = 1.0 / 60.0;
-    config.clock = &clock;
-    auto made = App::create(config);
-    if (!made) {
-        std::printf("six paper dolls: no off-screen app (%s)\n", made.error().c_str());
+    constexpr double STEP = 1.0 / 60.0;
+    auto app = bench::offscreen_bench_app(clock, STEP, "six paper dolls");
+    if (!app)
         return;
-    }
-    auto app = std::move(*made);
     std::vector<AvatarView*> dolls;
     for (int i = 0; i < 6; ++i)
         dolls.push_back(&app->screen()->add<AvatarView>());
@@ -143,7 +135,7 @@ void six_paper_dolls(int frames)
         for (size_t i = 0; i < dolls.size(); ++i)
             dolls[i]->set_points(body(260.0f + 280.0f * float(i), float(f) / 60.0f + float(i)));
         placing += ms_since(place_start);
-        clock.advance(config.fixed_delta);
+        clock.advance(STEP);
         app->step();
     }
     std::printf("six paper dolls: placing %.4f ms per frame; the whole off-screen frame, drawn by SDL's "

@@ -7,6 +7,8 @@
 // frame (goal: none beyond the list of live targets, which is reused).
 // Run it from a Release build:  game_frame_bench [frames]
 #include "bench/BenchStats.h"
+#include "bench/MsSince.h"
+#include "bench/OffscreenBenchApp.h"
 #include "game/GameScreen.h"
 #include "runtime/App.h"
 #include "shell/Assets.h"
@@ -48,11 +50,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
-
-double ms_since(Steady::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 // Six people in a row along the bottom of the screen, their arms swinging,
 // below the targets (so that nothing is hit and the 200 targets stay).
@@ -114,16 +112,10 @@ int main(int argc, char** argv)
             "RegenerateInterval": 100000, "Duration": 100000, "Movement": "SWAY"}})";
 
     ManualClock clock;
-    AppConfig config;
-    config.display = DisplayMode::OFFSCREEN;
-    config.fixed_delta = 1.0 / 60.0;
-    config.clock = &clock;
-    auto made = App::create(config);
-    if (!made) {
-        std::printf("game frame: no off-screen app (%s)\n", made.error().c_str());
+    constexpr double STEP = 1.0 / 60.0;
+    auto app = bench::offscreen_bench_app(clock, STEP, "game frame");
+    if (!app)
         return 1;
-    }
-    auto app = std::move(*made);
     GS& gs = app->add_service<GS>();
     gs.game_id = "Bench";
     gs.max_user = 6;
@@ -139,7 +131,7 @@ int main(int argc, char** argv)
     auto& screen = app->open_screen<GameScreen>();
     screen.state().replay = std::make_unique<SixPeople>();
     for (int f = 0; f < 60; ++f) { // the batch comes after 0.5 s
-        clock.advance(config.fixed_delta);
+        clock.advance(STEP);
         app->step();
     }
     const size_t targets = screen._live_targets().size();
@@ -154,13 +146,13 @@ int main(int argc, char** argv)
         // timed parts) so that their bursts are always flying.
         if (f % 60 == 0) {
             effects.clear();
-            clock.advance(config.fixed_delta);
+            clock.advance(STEP);
             app->step();
         }
         for (int i = effects.active_count(); i < Effects::ACTIVE_MAX; ++i)
             effects.play({ 200.0f + 50.0f * float(i), 300.0f + 10.0f * float(i % 7) });
         auto start = Steady::now();
-        screen.update(config.fixed_delta);
+        screen.update(STEP);
         update_ms.push_back(ms_since(start));
 
         // The hit tests alone, once more, counting the heap allocations.

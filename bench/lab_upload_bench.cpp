@@ -3,15 +3,12 @@
 // beside the benchmark (a temporary core packs each, as when no core runs)
 // and moved into the outbox. Prints the seconds the whole sweep took.
 //   lab_upload_bench [recordings]
-#include "common/HInput.h"
-#include "common/Sensor.h"
 #include "lab/LabUploader.h"
 #include "lab/MotionRecording.h"
-#include "sensing/SensorHost.h"
-#include "shell/GS.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/RealSensingRig.h"
+#include "tests/support/SensingLibrary.h"
 #include "tests/support/TempDir.h"
-#include "zysb/ZysbLoader.h"
 
 #include <chrono>
 #include <cstdio>
@@ -27,7 +24,7 @@ int main(int argc, char** argv)
     const int recordings = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     constexpr int LINES = 1800;
     std::string why;
-    auto factory = zysb::ZysbLoader::load(std::filesystem::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    auto factory = load_sensing_library(&why);
     if (!factory) {
         std::fprintf(stderr, "no sensing library beside the benchmark: %s\n", why.c_str());
         return 1;
@@ -53,16 +50,7 @@ int main(int argc, char** argv)
     }
 
     AppHarness h;
-    GS& gs = h.app().add_service<GS>();
-    SensorReaders readers = SensorReaders::from_factory(factory);
-    auto events = std::move(readers.events);
-    auto& sensor = h.app().add_service<Sensor>(&h.app(), std::move(readers));
-    auto& input = h.app().add_service<HInput>(std::move(events));
-    SensorHostSetup setup;
-    setup.factory = factory;
-    setup.private_data = private_data;
-    setup.resources = dir / "resources";
-    h.app().add_service<SensorHost>(sensor, input, gs, std::move(setup));
+    RealSensingRig sensing(h, *factory, private_data, dir / "resources", RealSensingRig::Tuning::NONE);
     auto& uploader = h.screen().add<LabUploader>(LabUploaderSetup { private_data, {} });
 
     const auto start = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 // Medians over the runs. Run it from a Release build:
 //   replay_lab_bench [runs]
 #include "bench/BenchStats.h"
+#include "bench/MsSince.h"
 #include "lab/MotionRecording.h"
 #include "lab/ReplayLabScreen.h"
 #include "lab/ReplayLabSession.h"
@@ -31,11 +32,7 @@ namespace {
 
 using tlw::bench::median;
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 // A standing person curling the right arm once every 3 s, for `seconds` at 60 lines a second.
 std::string curling_recording(double seconds)

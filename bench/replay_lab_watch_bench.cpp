@@ -4,6 +4,7 @@
 // goal: under 5 ms. Median over the runs. Run it from a Release build:
 //   replay_lab_watch_bench [runs]
 #include "bench/BenchStats.h"
+#include "bench/MsSince.h"
 #include "lab/MotionRecording.h"
 #include "lab/ReplayLabScreen.h"
 #include "shell/GS.h"
@@ -22,11 +23,7 @@ using namespace tlw::test;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 } // namespace
 

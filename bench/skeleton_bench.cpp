@@ -4,6 +4,8 @@
 // recording (18,000 rows) loaded and sampled through (the goal: the load
 // under 0.5 s). Run it from a Release build:
 //   skeleton_bench [frames]
+#include "bench/MsSince.h"
+#include "bench/OffscreenBenchApp.h"
 #include "runtime/App.h"
 #include "sensing/ReplaySource.h"
 #include "sensing/SkeletonView.h"
@@ -22,11 +24,7 @@ using namespace tlw;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using tlw::bench::ms_since;
 
 // A standing body around `x`, its arms and knees swinging with `t`.
 std::vector<Vec2> body(float x, float t)
@@ -45,16 +43,10 @@ std::vector<Vec2> body(float x, float t)
 void six_views(int frames)
 {
     ManualClock clock;
-    AppConfig config;
-    config.display = DisplayMode::OFFSCREEN;
-    config.fixed_delta = 1.0 / 60.0;
-    config.clock = &clock;
-    auto made = App::create(config);
-    if (!made) {
-        std::printf("six views: no off-screen app (%s)\n", made.error().c_str());
+    constexpr double STEP = 1.0 / 60.0;
+    auto app = bench::offscreen_bench_app(clock, STEP, "six views");
+    if (!app)
         return;
-    }
-    auto app = std::move(*made);
     std::vector<SkeletonView*> views;
     for (int i = 0; i < 6; ++i)
         views.push_back(&app->screen()->add<SkeletonView>());
@@ -65,13 +57,13 @@ void six_views(int frames)
     };
     for (int f = 0; f < 30; ++f) { // warm-up
         feed(f);
-        clock.advance(config.fixed_delta);
+        clock.advance(STEP);
         app->step();
     }
     const auto start = Clock::now();
     for (int f = 0; f < frames; ++f) {
         feed(f);
-        clock.advance(config.fixed_delta);
+        clock.advance(STEP);
         app->step();
     }
     std::printf("six views: %.2f ms per frame (goal: under 16.7)\n", ms_since(start) / frames);

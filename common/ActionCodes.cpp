@@ -1,5 +1,7 @@
 #include "common/ActionCodes.h"
 
+#include "runtime/AsciiCase.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -8,16 +10,6 @@
 namespace tlw {
 
 namespace {
-
-bool equal_ignoring_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 int clamp_to_int(double v)
 {
@@ -50,7 +42,7 @@ const std::vector<std::pair<std::string_view, int>>& ActionCodes::table()
 int ActionCodes::code_of_name(std::string_view name)
 {
     for (auto& [n, code] : table())
-        if (equal_ignoring_case(n, name))
+        if (AsciiCase::equal(n, name))
             return code;
     return NONE;
 }

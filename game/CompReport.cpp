@@ -1,6 +1,8 @@
 #include "game/CompReport.h"
 
+#include "platform/JsonField.h"
 #include "platform/JsonFile.h"
+#include "platform/JsonReal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,15 +20,6 @@ double tenth(double value)
     return std::floor(value * 10.0 + 0.5) / 10.0;
 }
 
-double real(const json& record, const char* key, double fallback)
-{
-    const auto it = record.find(key);
-    if (it == record.end() || !it->is_number() || it->is_boolean())
-        return fallback;
-    const double value = it->get<double>();
-    return std::isfinite(value) ? value : fallback;
-}
-
 // A whole statistic; a real counts its whole part.
 int64_t whole(const json& record, const char* key)
 {
@@ -39,12 +32,6 @@ int64_t whole(const json& record, const char* key)
     if (!std::isfinite(value) || std::fabs(value) >= 9.0e18)
         return 0;
     return static_cast<int64_t>(std::trunc(value));
-}
-
-std::string text(const json& record, const char* key)
-{
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
 std::string kind_of_native(const std::string& native_key)
@@ -72,17 +59,17 @@ std::optional<CompSummary> CompReport::summarize(const json& stats)
     CompSummary s;
     s.v = VERSION;
     s.reps = whole(stats, "reps");
-    s.kind = kind_of_native(text(stats, "comp_key"));
+    s.kind = kind_of_native(json_field<std::string>(stats, "comp_key", ""));
     s.comp = whole(stats, "comp_reps");
-    s.comp_mean = s.comp > 0 ? tenth(real(stats, "comp_sum", 0.0) / static_cast<double>(s.comp)) : 0.0;
-    s.comp_max = tenth(real(stats, "comp_max", 0.0));
-    s.line = tenth(real(stats, "comp_line", -1.0));
+    s.comp_mean = s.comp > 0 ? tenth(json_real(stats, "comp_sum", 0.0) / static_cast<double>(s.comp)) : 0.0;
+    s.comp_max = tenth(json_real(stats, "comp_max", 0.0));
+    s.line = tenth(json_real(stats, "comp_line", -1.0));
     s.trunk = whole(stats, "trunk_reps");
-    s.trunk_max = tenth(real(stats, "trunk_max", 0.0));
+    s.trunk_max = tenth(json_real(stats, "trunk_max", 0.0));
     s.yaw = whole(stats, "yaw_reps");
-    s.yaw_max = tenth(real(stats, "yaw_max", 0.0));
+    s.yaw_max = tenth(json_real(stats, "yaw_max", 0.0));
     s.twist = whole(stats, "twist_reps");
-    s.twist_max = tenth(real(stats, "twist_max", 0.0));
+    s.twist_max = tenth(json_real(stats, "twist_max", 0.0));
     s.void_posture = whole(stats, "void_posture");
     s.void_window = whole(stats, "void_window");
     return s;
@@ -124,17 +111,17 @@ std::optional<CompSummary> CompReport::from_json(std::string_view text_form)
     CompSummary s;
     s.v = r.contains("v") ? whole(r, "v") : VERSION;
     s.reps = whole(r, "reps");
-    s.kind = text(r, "kind");
+    s.kind = json_field<std::string>(r, "kind", "");
     s.comp = whole(r, "comp");
-    s.comp_mean = real(r, "comp_mean", 0.0);
-    s.comp_max = real(r, "comp_max", 0.0);
-    s.line = real(r, "line", -1.0);
+    s.comp_mean = json_real(r, "comp_mean", 0.0);
+    s.comp_max = json_real(r, "comp_max", 0.0);
+    s.line = json_real(r, "line", -1.0);
     s.trunk = whole(r, "trunk");
-    s.trunk_max = real(r, "trunk_max", 0.0);
+    s.trunk_max = json_real(r, "trunk_max", 0.0);
     s.yaw = whole(r, "yaw");
-    s.yaw_max = real(r, "yaw_max", 0.0);
+    s.yaw_max = json_real(r, "yaw_max", 0.0);
     s.twist = whole(r, "twist");
-    s.twist_max = real(r, "twist_max", 0.0);
+    s.twist_max = json_real(r, "twist_max", 0.0);
     s.void_posture = whole(r, "void_posture");
     s.void_window = whole(r, "void_window");
     return s;

@@ -1,5 +1,6 @@
 #include "game/Effects.h"
 
+#include "runtime/AsciiCase.h"
 #include "runtime/AudioPlayer.h"
 #include "runtime/AudioStream.h"
 #include "runtime/Log.h"
@@ -8,7 +9,6 @@
 #include "shell/UiSkin.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -54,13 +54,6 @@ const std::array<FireworksVariant, 5>& fireworks_variants()
         { 200, 1.5, 2.5, 2.5, 4.5, 0.3, 0.8, rgb(1.0, 0.42, 0.42), 8.0, rgb(1, 0.553, 0.553, 0.761) },
     } };
     return variants;
-}
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace
@@ -111,7 +104,7 @@ void Effects::setup(const TProgram::Value& program)
     if (dic.is_object()) {
         for (auto it = dic.begin(); it != dic.end(); ++it) {
             Bucket bucket;
-            bucket.kind = upper(it.key());
+            bucket.kind = AsciiCase::upper(it.key());
             if (it.value().is_array())
                 for (const auto& image : it.value())
                     if (image.is_string())

@@ -1,39 +1,19 @@
 #include "game/GamePlayRules.h"
 
 #include "game/TProgram.h"
+#include "runtime/AsciiCase.h"
+#include "runtime/TextTrim.h"
 #include "shell/GS.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 namespace tlw {
 
-namespace {
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return "";
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
-} // namespace
-
 std::string GamePlayRules::mode_of(std::string_view action)
 {
-    const std::string a = lower(action);
+    const std::string a = AsciiCase::lower(action);
     return a == "touch" || a == "over" || TProgram::is_grab(a) ? "collision" : "action";
 }
 
@@ -103,7 +83,7 @@ Rect GamePlayRules::box_around(Vec2 centre, Vec2 size)
 
 std::string GamePlayRules::locale_sprite_suffix(std::string_view locale)
 {
-    const std::string l = trimmed(locale);
+    const std::string l(TextTrim::trimmed(locale, TextTrim::LINE_SPACES));
     if (l.empty() || l.starts_with("zh"))
         return "";
     if (l.starts_with("ja"))

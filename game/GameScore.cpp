@@ -1,22 +1,14 @@
 #include "game/GameScore.h"
 
+#include "runtime/AsciiCase.h"
 #include "shell/GS.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace tlw {
 
 namespace {
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // What one guest definition adds to the full score.
 double stream_full_score(const TProgram::Value& guest, double play_sec)
@@ -39,7 +31,7 @@ double stream_full_score(const TProgram::Value& guest, double play_sec)
 
 bool GameScore::is_object_game(std::string_view action)
 {
-    const std::string a = lower(action);
+    const std::string a = AsciiCase::lower(action);
     return a == "touch" || a == "over" || TProgram::is_grab(a);
 }
 
@@ -49,7 +41,7 @@ double GameScore::object_full_score(const TProgram::Value& program, std::string_
     double total = stream_full_score(TProgram::field(program, "Guest"), play_sec);
     for (const auto& entry : TProgram::list(TProgram::field(program, "GuestPool")))
         total += stream_full_score(entry, play_sec);
-    if (lower(action) == "over")
+    if (AsciiCase::lower(action) == "over")
         total = std::min(total, play_sec / 2.0);
     return total / static_cast<double>(std::max(1, slot_count));
 }

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/LocalClock.h"
 #include "runtime/App.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/AudioPlayer.h"
 #include "runtime/Fonts.h"
 #include "runtime/Label.h"
@@ -34,19 +35,10 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace tlw {
 
 namespace {
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 Control& full_screen_layer(Node& parent, const char* name)
 {
@@ -408,7 +400,7 @@ void GameScreen::build_cursor()
     std::vector<std::string> closed_names;
     for (const auto& entry : TProgram::list(TProgram::field(user, "JointImage"))) {
         const std::string name = TProgram::text(entry);
-        const std::string l = lower(name);
+        const std::string l = AsciiCase::lower(name);
         (l.find("grab") != std::string::npos || l.find("close") != std::string::npos ? closed_names : open_names)
             .push_back(name);
     }

@@ -1,11 +1,11 @@
 #include "game/GuestSpawner.h"
 
 #include "game/PlacementGrid.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Texture.h"
 #include "runtime/Tween.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -30,13 +30,6 @@ std::vector<std::string> names_of(const TProgram::Value& v)
     for (const auto& entry : TProgram::list(v))
         names.push_back(TProgram::text(entry));
     return names;
-}
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // Ends a guest with a fade; nothing when it is gone or no longer alive.
@@ -138,7 +131,7 @@ std::string GuestSpawner::move_name(const TProgram::Value& m)
     if (m.is_null())
         return "SWAY";
     if (m.is_string()) {
-        const std::string name = upper(m.get<std::string>());
+        const std::string name = AsciiCase::upper(m.get<std::string>());
         for (auto known : TProgram::MOVE_NAMES) {
             if (name == known)
                 return name;

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 #include "shell/GS.h"
 #include "shell/Paths.h"
@@ -106,14 +107,7 @@ std::string TProgram::lang(const Value& d, std::string_view code)
 
 bool TProgram::is_grab(std::string_view action)
 {
-    constexpr std::string_view GRAB = "grab";
-    if (action.size() < GRAB.size())
-        return false;
-    for (size_t i = 0; i < GRAB.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(action[i])) != GRAB[i])
-            return false;
-    }
-    return true;
+    return AsciiCase::starts_with(action, "grab");
 }
 
 ProgramPoint TProgram::v2(const Value& d)

@@ -4,11 +4,12 @@
 
 #include "game/PlacementGrid.h"
 #include "platform/Files.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
+#include "runtime/TextTrim.h"
 #include "shell/Paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,17 +27,6 @@ bool is_one(double multiplier)
     return std::fabs(multiplier - 1.0) <= EPSILON;
 }
 
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // The Type of a stream whose targets can be hit (the intensity rule's own
 // reading: absent, null, 0, 1, "INTERACTIVE", "WithCARRIER", "0" or "1").
 bool intensity_interactive_type(const Value& stream)
@@ -50,7 +40,7 @@ bool intensity_interactive_type(const Value& stream)
     }
     if (!type.is_string())
         return false;
-    const std::string text = trimmed(type.get<std::string>());
+    const std::string text(TextTrim::trimmed(type.get<std::string>()));
     return text == "INTERACTIVE" || text == "WithCARRIER" || text == "0" || text == "1";
 }
 
@@ -229,7 +219,7 @@ bool TProgram::is_score_synced_action(std::string_view action)
     std::string key;
     for (char c : action) {
         if (c != '_')
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            key += AsciiCase::lower(c);
     }
     const char* begin = key.data();
     const char* end = key.data() + key.size();
@@ -260,7 +250,7 @@ bool TProgram::is_score_synced_action(const Value& action)
 IntensityCapability TProgram::probe_capability(const Paths& paths, const std::string& topic_id, const Value& action)
 {
     IntensityCapability capability;
-    if (trimmed(topic_id).empty() || !is_score_synced_action(action))
+    if (TextTrim::trimmed(topic_id).empty() || !is_score_synced_action(action))
         return capability;
     if (!Files::exists(paths.game_json(topic_id)))
         return capability;

@@ -3,6 +3,7 @@
 #include "lab/ReplayLabSession.h"
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
+#include "platform/JsonReal.h"
 #include "platform/SafeName.h"
 #include "runtime/Log.h"
 
@@ -11,15 +12,6 @@
 namespace tlw {
 
 namespace {
-
-double real_of(const nlohmann::json& record, const char* key)
-{
-    const auto it = record.find(key);
-    if (it == record.end() || !it->is_number())
-        return 0.0;
-    const double value = it->get<double>();
-    return std::isfinite(value) ? value : 0.0;
-}
 
 } // namespace
 
@@ -43,7 +35,7 @@ ConfirmedRecord ConfirmedThresholds::of(const ReplayLabSession& session, const L
         for (const zysb::Record& row : replay->params(lane)) {
             if (!row.is_object() || !row.contains("name") || !row["name"].is_string())
                 continue;
-            entry.params.emplace_back(row["name"].get<std::string>(), real_of(row, "value"));
+            entry.params.emplace_back(row["name"].get<std::string>(), json_real(row, "value", 0.0));
         }
         record.lanes.push_back(std::move(entry));
     }

@@ -3,6 +3,7 @@
 #include "lab/LabSettings.h"
 #include "platform/Files.h"
 #include "platform/HttpWait.h"
+#include "platform/PercentEncoded.h"
 #include "prescription/OpsBeacon.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
@@ -17,25 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 bool is_secure(const std::string& base) { return base.starts_with("https://"); }
-
-// One query value: unreserved characters as they are, every other byte as %XX.
-std::string query_value(const std::string& text)
-{
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-            || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -175,7 +157,7 @@ Task<bool> LabUploader::upload(std::string name, std::string collector)
     const std::string key = LabSettings(m_setup.private_data).lab_key();
     for (const std::string& base : base_order()) {
         HttpRequest request = HttpRequest::post(
-            base + "/lab/upload?collector=" + query_value(collector) + "&name=" + query_value(name), bytes.value(),
+            base + "/lab/upload?collector=" + percent_encoded(collector) + "&name=" + percent_encoded(name), bytes.value(),
             "application/octet-stream")
                                   .with_header("X-Lab-Key", key)
                                   .with_timeout(REQ_TIMEOUT);

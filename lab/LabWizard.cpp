@@ -11,6 +11,7 @@
 #include "runtime/Log.h"
 #include "runtime/SolidRect.h"
 #include "runtime/SpinBox.h"
+#include "runtime/TextTrim.h"
 #include "sensing/SensorHost.h"
 #include "shell/RoundedPanel.h"
 #include "shell/TutorPlayer.h"
@@ -36,15 +37,6 @@ constexpr float INNER = LabWizard::CARD_WIDTH - 2 * PAD;
 constexpr float BUTTON_HEIGHT = 76;
 constexpr const char* IDEOGRAPHIC_SPACE = "\u3000";
 constexpr int TOTAL_STEPS = static_cast<int>(LabWizard::STEPS.size());
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string format(const char* pattern, auto... values)
-{
-    char text[1024];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
-}
 
 int count_of(const nlohmann::json& counts, const std::string& lane)
 {
@@ -76,13 +68,7 @@ fs::path LabWizard::tutor_root() const { return m_setup.private_data / TutorialP
 
 std::string LabWizard::normalised_name(std::string_view typed)
 {
-    size_t begin = 0;
-    size_t end = typed.size();
-    while (begin < end && is_blank(typed[begin]))
-        ++begin;
-    while (end > begin && is_blank(typed[end - 1]))
-        --end;
-    std::string name(typed.substr(begin, end - begin));
+    std::string name(TextTrim::trimmed(typed));
     for (char& c : name)
         if (c == ' ')
             c = '_';
@@ -205,11 +191,11 @@ std::string LabWizard::count_text() const
         return "";
     const std::string key(STEPS[static_cast<size_t>(m_step)].key);
     const nlohmann::json counts = m_lab.wizard_counts();
-    std::string text = display_name(key) + IDEOGRAPHIC_SPACE + format("計到 %d 次", count_of(counts, key)) + " ";
+    std::string text = display_name(key) + IDEOGRAPHIC_SPACE + strf("計到 %d 次", count_of(counts, key)) + " ";
     if (counts.is_object())
         for (const auto& [lane, value] : counts.items())
             if (lane != key) {
-                text += format("（%s：%d）", display_name(lane).c_str(), count_of(counts, lane));
+                text += strf("（%s：%d）", display_name(lane).c_str(), count_of(counts, lane));
                 break;
             }
     return text;
@@ -287,7 +273,7 @@ std::string LabWizard::now_text() const { return CollectionSession::local_text(m
 void LabWizard::show_name_card()
 {
     m_phase = Phase::NAME;
-    show_card({ "收證模式", format("每個動作做 %d 次，畫面會即時計數。\n做完回答兩個小問題就好。", REP_TARGET), "", "開始",
+    show_card({ "收證模式", strf("每個動作做 %d 次，畫面會即時計數。\n做完回答兩個小問題就好。", REP_TARGET), "", "開始",
         "離開", false, false });
     if (!m_name) {
         m_name = &m_card->add<LineEdit>("wizard_name", "收證者名字（英文或數字）");
@@ -356,8 +342,8 @@ void LabWizard::next_step()
     }
     m_phase = Phase::STEP;
     const WizardStep& step = STEPS[static_cast<size_t>(m_step)];
-    show_card({ format("%d / %d", m_step + 1, TOTAL_STEPS) + IDEOGRAPHIC_SPACE + display_name(step.key),
-        std::string(step.hint), "", format("開始做 %d 次", REP_TARGET), "跳過", false, true });
+    show_card({ strf("%d / %d", m_step + 1, TOTAL_STEPS) + IDEOGRAPHIC_SPACE + display_name(step.key),
+        std::string(step.hint), "", strf("開始做 %d 次", REP_TARGET), "跳過", false, true });
     if (m_tutor->ui_root.empty() && m_pack->is_present())
         m_tutor->ui_root = tutor_root().string();
     if (!step.demo.empty())
@@ -398,7 +384,7 @@ void LabWizard::show_confirmation()
     m_expected->set_value(REP_TARGET);
     m_false->set_value(0);
     m_phase = Phase::CONFIRM;
-    show_card({ display_name(key), "", format("畫面計到 %d 次。請確認：", counted), "下一個動作", "重做這個", true, true });
+    show_card({ display_name(key), "", strf("畫面計到 %d 次。請確認：", counted), "下一個動作", "重做這個", true, true });
     m_main->pressed.connect(lifetime(), [this] {
         advance(static_cast<int>(m_expected->value()), static_cast<int>(m_false->value()));
     });
@@ -421,9 +407,9 @@ void LabWizard::advance(int expected, int false_fires)
 Task<void> LabWizard::drain_after_step()
 {
     const LabUploader::DrainResult result = co_await m_uploader->drain(m_collector,
-        [this](int index, int total, const std::string&) { set_message(format("上傳中… %d/%d", index, total)); });
+        [this](int index, int total, const std::string&) { set_message(strf("上傳中… %d/%d", index, total)); });
     if (result.left > 0) {
-        set_message(format("（%d 檔待傳，稍後自動補）", result.left));
+        set_message(strf("（%d 檔待傳，稍後自動補）", result.left));
         co_await wait_seconds(m_setup.left_wait_seconds);
     }
     next_step();
@@ -492,7 +478,7 @@ Task<void> LabWizard::upload_at_finish()
     m_uploader->sweep();
     const LabUploader::DrainResult result
         = co_await m_uploader->drain(m_collector, [this](int index, int total, const std::string& name) {
-              set_message(format("上傳中… %d/%d\n%s", index, total, name.c_str()));
+              set_message(strf("上傳中… %d/%d\n%s", index, total, name.c_str()));
           });
     show_done(result);
 }
@@ -501,10 +487,10 @@ void LabWizard::show_done(const LabUploader::DrainResult& result)
 {
     m_phase = Phase::DONE;
     if (result.left == 0)
-        show_card({ "收證完成 🎉", format("%d 個檔案已上傳雲端，謝謝！", result.sent), "", "結束", "", false, false });
+        show_card({ "收證完成 🎉", strf("%d 個檔案已上傳雲端，謝謝！", result.sent), "", "結束", "", false, false });
     else
         show_card({ "尚未傳完",
-            format("已上傳 %d 檔，還有 %d 檔沒傳出去（可能沒網路）。\n資料已保存，下次進收證模式或按主畫面的「上傳收證資料」會自動補傳。",
+            strf("已上傳 %d 檔，還有 %d 檔沒傳出去（可能沒網路）。\n資料已保存，下次進收證模式或按主畫面的「上傳收證資料」會自動補傳。",
                 result.sent, result.left),
             "", "結束", "", false, false });
     m_main->pressed.connect(lifetime(), [this] { leave(); });

@@ -1,6 +1,7 @@
 #include "lab/ProbeRows.h"
 
 #include "lab/ActionLabTables.h"
+#include "platform/JsonReal.h"
 #include "runtime/Label.h"
 #include "runtime/SolidRect.h"
 
@@ -17,13 +18,6 @@ constexpr Color GREEN { 80, 220, 100, 255 };
 constexpr Color GREY { 140, 140, 140, 255 };
 constexpr Color WHITE { 255, 255, 255, 255 };
 constexpr Color YELLOW { 255, 221, 51, 255 };
-
-double number(const nlohmann::json& record, const char* key, double fallback)
-{
-    auto it = record.find(key);
-    // Only finite numbers count: a nan from the core must not reach a cast.
-    return it != record.end() && it->is_number() && std::isfinite(it->get<double>()) ? it->get<double>() : fallback;
-}
 
 bool flag(const nlohmann::json& record, const char* key, bool fallback)
 {
@@ -73,14 +67,14 @@ std::string ProbeRows::head_text(const std::string& lane, const nlohmann::json& 
     std::string text = ActionLabTables::display_name(lane);
     if (ends_with(lane, "_v2"))
         text += flag(probe, "judged_3d", true) ? "（3D判）" : "（2D判）";
-    text += gap + ActionLabTables::stage_name(static_cast<int>(number(probe, "state", 0)));
-    const double left = number(probe, "window_left", -1);
+    text += gap + ActionLabTables::stage_name(static_cast<int>(json_real(probe, "state", 0)));
+    const double left = json_real(probe, "window_left", -1);
     if (left >= 0) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "剩 %.1fs", left);
         text += gap + seconds;
     }
-    const double side = number(probe, "next_side", 0);
+    const double side = json_real(probe, "next_side", 0);
     if (side != 0)
         text += gap + "→ 下一下：" + (side < 0 ? "左手" : "右手");
     return text;
@@ -89,10 +83,10 @@ std::string ProbeRows::head_text(const std::string& lane, const nlohmann::json& 
 MetricView ProbeRows::metric_view(const nlohmann::json& metric)
 {
     MetricView view;
-    const double value = number(metric, "value", 0);
-    const double lo = number(metric, "lo", 0);
-    const double hi = number(metric, "hi", 1);
-    const double threshold = number(metric, "threshold", 0);
+    const double value = json_real(metric, "value", 0);
+    const double lo = json_real(metric, "lo", 0);
+    const double hi = json_real(metric, "hi", 1);
+    const double threshold = json_real(metric, "threshold", 0);
     const double span = std::max(hi - lo, 0.0001);
     view.pass = flag(metric, "pass", false);
     view.bar_width = static_cast<float>(TRACK_W * std::clamp((value - lo) / span, 0.0, 1.0));
@@ -107,7 +101,7 @@ MetricView ProbeRows::metric_view(const nlohmann::json& metric)
         std::snprintf(text, sizeof text, "%+.2fm", value);
     view.text = text;
     if (flag(metric, "has_alt", false)) {
-        const double twin = number(metric, "value_alt", 0);
+        const double twin = json_real(metric, "value_alt", 0);
         const double d = std::fabs(value - twin);
         const char* mark = d < (angle ? 5 : 0.15) ? "🟢" : (d < (angle ? 15 : 0.4) ? "🟡" : "🔴");
         if (angle)

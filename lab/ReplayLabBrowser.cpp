@@ -1,10 +1,10 @@
 #include "lab/ReplayLabBrowser.h"
 
 #include "lab/ReplayLabTables.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <system_error>
 
@@ -20,13 +20,6 @@ std::string remove_all(std::string text, std::string_view piece)
 {
     for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
         text.erase(at, piece.size());
-    return text;
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -139,7 +132,7 @@ RecordingRow ReplayLabBrowser::row_for(
         joined = by_time ? join3(shown, what, tag) : join3(what, shown, tag);
 
     RecordingRow row;
-    row.key = group == 1 ? lower(tag) + "|" + inner : inner;
+    row.key = group == 1 ? AsciiCase::lower(tag) + "|" + inner : inner;
     row.label = std::string(mark) + " " + joined;
     row.path = folder + "/" + name;
     return row;

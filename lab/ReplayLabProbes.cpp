@@ -2,6 +2,8 @@
 
 #include "lab/ProbeGauge.h"
 #include "lab/ReplayLabGlossary.h"
+#include "lab/ReplayLabPanelScroll.h"
+#include "platform/JsonReal.h"
 #include "runtime/Label.h"
 #include "runtime/Log.h"
 #include "runtime/ScrollContainer.h"
@@ -19,15 +21,6 @@ using G = ReplayLabGlossary;
 constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
 constexpr float THRESHOLD_X = ReplayLabProbes::KEY_W + ReplayLabProbes::VALUE_W + ProbeGauge::W
     + 3 * ReplayLabProbes::PART_GAP;
-
-double real_of(const zysb::Record& record, const char* key, double fallback)
-{
-    const auto it = record.find(key);
-    if (it == record.end() || !it->is_number())
-        return fallback;
-    const double value = it->get<double>();
-    return std::isfinite(value) ? value : fallback;
-}
 
 bool flag_of(const zysb::Record& record, const char* key)
 {
@@ -53,27 +46,20 @@ ProbeMetric ProbeMetric::from(const zysb::Record& record)
         return m;
     if (const auto it = record.find("key"); it != record.end() && it->is_string())
         m.key = it->get<std::string>();
-    m.value = real_of(record, "value", 0.0);
-    m.threshold = real_of(record, "threshold", 0.0);
-    m.threshold2 = real_of(record, "threshold2", 0.0);
+    m.value = json_real(record, "value", 0.0);
+    m.threshold = json_real(record, "threshold", 0.0);
+    m.threshold2 = json_real(record, "threshold2", 0.0);
     m.has_threshold2 = flag_of(record, "has_threshold2");
     m.pass = flag_of(record, "pass");
-    m.lo = real_of(record, "lo", 0.0);
-    m.hi = real_of(record, "hi", 1.0);
+    m.lo = json_real(record, "lo", 0.0);
+    m.hi = json_real(record, "hi", 1.0);
     return m;
 }
 
 ReplayLabProbes::ReplayLabProbes()
     : Control("probes")
 {
-    set_rect(RECT);
-    set_pointer_policy(PointerPolicy::PASS_THROUGH);
-    m_scroll = &add<ScrollContainer>("probe_scroll");
-    m_scroll->set_rect({ 0, 0, RECT.w, RECT.h });
-    m_scroll->set_scroll_axes(false, true);
-    ScrollBarStyle bar;
-    bar.thickness = 10;
-    m_scroll->set_bar_style(bar);
+    m_scroll = &ReplayLabPanelScroll::fill(*this, RECT, "probe_scroll", ReplayLabPanelScroll::Axes::DOWN);
     m_list = &m_scroll->content().add<VBox>("probe_list");
     m_list->set_separation(ROW_GAP);
 }
@@ -102,7 +88,7 @@ void ReplayLabProbes::refresh(
         header.set_font_size(17);
         header.set_text_color(AMBER);
         Tooltip::attach(header, lane_tooltip(lane));
-        const bool enter_phase = int(real_of(probe, "state", 0.0)) == 0;
+        const bool enter_phase = int(json_real(probe, "state", 0.0)) == 0;
         if (const auto metrics = probe.find("metrics"); metrics != probe.end() && metrics->is_array())
             for (const zysb::Record& metric : *metrics)
                 add_row(ProbeMetric::from(metric), enter_phase);
@@ -174,11 +160,11 @@ std::vector<Control*> ReplayLabProbes::rows() const
 
 std::string ReplayLabProbes::header_text(const std::string& lane, const zysb::Record& probe)
 {
-    std::string text = lane + std::string(IDEOGRAPHIC_SPACE) + G::state_text(int(real_of(probe, "state", 0.0)));
-    const double side = real_of(probe, "latched_side", 0.0);
+    std::string text = lane + std::string(IDEOGRAPHIC_SPACE) + G::state_text(int(json_real(probe, "state", 0.0)));
+    const double side = json_real(probe, "latched_side", 0.0);
     if (side != 0.0)
         text += std::string(IDEOGRAPHIC_SPACE) + strf("（這一次算在%s手）", side > 0 ? "右" : "左");
-    const double window = real_of(probe, "window_left", -1.0);
+    const double window = json_real(probe, "window_left", -1.0);
     if (window >= 0.0)
         text += std::string(IDEOGRAPHIC_SPACE) + strf("窗剩 %.2fs", window);
     return text;

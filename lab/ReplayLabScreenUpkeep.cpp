@@ -11,21 +11,9 @@
 #include "runtime/Label.h"
 #include "runtime/Log.h"
 #include "runtime/OptionMenu.h"
+#include "runtime/TextTrim.h"
 
 namespace tlw {
-
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const char* blank = " \t\r\n\f\v";
-    const std::size_t first = text.find_first_not_of(blank);
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(blank) - first + 1);
-}
-
-} // namespace
 
 void ReplayLabScreen::arm_watch()
 {
@@ -72,7 +60,7 @@ void ReplayLabScreen::pull_cloud()
 void ReplayLabScreen::pull_done(int code, const std::string& output)
 {
     m_cloud->set_disabled(false);
-    const std::string piece = trimmed(output);
+    const std::string piece(TextTrim::trimmed(output));
     if (!piece.empty())
         Log::info("[pull] %s", piece.c_str());
     if (code != 0) {

@@ -1,6 +1,10 @@
 #include "lab/ReplayLabSession.h"
 
 #include "game/CompReport.h"
+#include "platform/JsonField.h"
+#include "platform/JsonReal.h"
+#include "runtime/Log.h"
+#include "runtime/TextTrim.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,20 +20,10 @@ namespace {
 
 constexpr int MIN_FIELDS = 76;
 
-std::string_view trim(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // A real number, 0 for a field that is none (or not finite).
 double number(std::string_view field)
 {
-    field = trim(field);
+    field = TextTrim::trimmed(field, TextTrim::LINE_SPACES);
     if (!field.empty() && field.front() == '+')
         field.remove_prefix(1);
     double value = 0;
@@ -52,28 +46,6 @@ std::vector<std::string_view> split(std::string_view text, char separator)
         pieces.push_back(text.substr(start, at - start));
         start = at + 1;
     }
-}
-
-std::string text_of(const zysb::Record& record, const char* key)
-{
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-double real_of(const zysb::Record& record, const char* key, double fallback)
-{
-    const auto it = record.find(key);
-    if (it == record.end() || !it->is_number())
-        return fallback;
-    const double value = it->get<double>();
-    return std::isfinite(value) ? value : fallback;
-}
-
-std::string printf_text(const char* format, auto... values)
-{
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
 }
 
 std::string join(const std::vector<std::string>& pieces, std::string_view separator)
@@ -105,7 +77,7 @@ std::vector<ReplayFrame> ReplayLabSession::parse(std::string_view text)
     bool have_origin = false;
     double origin = 0;
     for (std::string_view raw : split(text, '\n')) {
-        const std::string_view line = trim(raw);
+        const std::string_view line = TextTrim::trimmed(raw, TextTrim::LINE_SPACES);
         if (line.empty())
             continue;
         const auto fields = split(line, ',');
@@ -168,7 +140,7 @@ bool ReplayLabSession::load_file(const std::string& path)
     m_action = action_of(name);
     setup_lanes();
     rejudge();
-    m_title = name + "\u3000·\u3000" + printf_text("%d 幀 / %.1f 秒", int(m_frames.size()), dur());
+    m_title = name + "\u3000·\u3000" + strf("%d 幀 / %.1f 秒", int(m_frames.size()), dur());
     return true;
 }
 
@@ -216,18 +188,18 @@ void ReplayLabSession::rejudge()
         for (const zysb::Record& record : m_replay->feed(frame.t, joints)) {
             if (!record.is_object())
                 continue;
-            const auto lane = m_events.find(text_of(record, "action"));
+            const auto lane = m_events.find(json_field<std::string>(record, "action", ""));
             if (lane == m_events.end())
                 continue;
             JudgedEvent event;
             event.frame = int(i);
-            event.stage = text_of(record, "stage");
-            event.comp_key = text_of(record, "comp_key");
-            event.comp_over = real_of(record, "comp_over", 0.0);
-            event.trunk = real_of(record, "trunk", -1.0);
-            event.yaw = real_of(record, "yaw", -1.0);
-            event.twist = real_of(record, "twist", -1.0);
-            event.cancel_reason = int(real_of(record, "cancel_reason", 0.0));
+            event.stage = json_field<std::string>(record, "stage", "");
+            event.comp_key = json_field<std::string>(record, "comp_key", "");
+            event.comp_over = json_real(record, "comp_over", 0.0);
+            event.trunk = json_real(record, "trunk", -1.0);
+            event.yaw = json_real(record, "yaw", -1.0);
+            event.twist = json_real(record, "twist", -1.0);
+            event.cancel_reason = int(json_real(record, "cancel_reason", 0.0));
             lane->second.push_back(std::move(event));
         }
     }
@@ -257,9 +229,9 @@ CompLines ReplayLabSession::comp_lines() const
     const zysb::Record record = m_replay->comp_lines();
     if (!record.is_object())
         return lines;
-    lines.trunk = real_of(record, "trunk", lines.trunk);
-    lines.yaw = real_of(record, "yaw", lines.yaw);
-    lines.twist = real_of(record, "twist", lines.twist);
+    lines.trunk = json_real(record, "trunk", lines.trunk);
+    lines.yaw = json_real(record, "yaw", lines.yaw);
+    lines.twist = json_real(record, "twist", lines.twist);
     return lines;
 }
 
@@ -295,29 +267,29 @@ void ReplayLabSession::refresh_stat()
     std::vector<std::string> pieces;
     for (const std::string& lane : m_lanes) {
         pieces.push_back(
-            printf_text("%s：完成 %d ／取消 %d", lane.c_str(), count(lane, "complete"), count(lane, "cancel")));
+            strf("%s：完成 %d ／取消 %d", lane.c_str(), count(lane, "complete"), count(lane, "cancel")));
         const CompTally tally = compensated(lane);
         std::vector<std::string> comp;
         if (tally.n > 0)
-            comp.push_back(printf_text("%s %d 下（最多超過 %d°）", kind_label(tally.kind).c_str(), tally.n,
+            comp.push_back(strf("%s %d 下（最多超過 %d°）", kind_label(tally.kind).c_str(), tally.n,
                 int(std::lround(tally.worst))));
         if (tally.trunk > 0)
-            comp.push_back(printf_text("軀幹傾斜 %d", tally.trunk));
+            comp.push_back(strf("軀幹傾斜 %d", tally.trunk));
         if (tally.yaw > 0)
-            comp.push_back(printf_text("側身 %d", tally.yaw));
+            comp.push_back(strf("側身 %d", tally.yaw));
         if (tally.twist > 0)
-            comp.push_back(printf_text("轉身 %d", tally.twist));
+            comp.push_back(strf("轉身 %d", tally.twist));
         if (tally.void_posture > 0)
-            comp.push_back(printf_text("姿勢作廢 %d", tally.void_posture));
+            comp.push_back(strf("姿勢作廢 %d", tally.void_posture));
         if (!comp.empty())
             pieces.push_back("其中 " + join(comp, "、"));
     }
     if (!m_truth.empty()) {
         const int marks = int(m_truth.size());
-        pieces.push_back(printf_text("我標了 %d 次", marks));
+        pieces.push_back(strf("我標了 %d 次", marks));
         for (const std::string& lane : m_lanes)
             pieces.push_back(
-                printf_text("%s 觸發率 %.0f%%", lane.c_str(), 100.0 * count(lane, "complete") / double(marks)));
+                strf("%s 觸發率 %.0f%%", lane.c_str(), 100.0 * count(lane, "complete") / double(marks)));
     }
     m_stat = join(pieces, STAT_SEPARATOR);
 }

@@ -1,7 +1,9 @@
 #include "lab/ReplayLabThresholds.h"
 
 #include "lab/ReplayLabGlossary.h"
+#include "lab/ReplayLabPanelScroll.h"
 #include "lab/ReplayLabProbes.h"
+#include "platform/JsonReal.h"
 #include "runtime/Label.h"
 #include "runtime/Log.h"
 #include "runtime/ScrollContainer.h"
@@ -21,15 +23,6 @@ using G = ReplayLabGlossary;
 constexpr float HEADER_H = 24;
 constexpr float SEMANTICS_GAP = 12;
 constexpr int SEMANTICS_FONT = 15;
-
-double real_of(const zysb::Record& record, const char* key, double fallback)
-{
-    const auto it = record.find(key);
-    if (it == record.end() || !it->is_number())
-        return fallback;
-    const double value = it->get<double>();
-    return std::isfinite(value) ? value : fallback;
-}
 
 bool is_v3(const std::string& lane) { return lane.size() >= 3 && lane.compare(lane.size() - 3, 3, "_v3") == 0; }
 
@@ -51,24 +44,18 @@ JudgeParam JudgeParam::from(const zysb::Record& record)
         return p;
     if (const auto it = record.find("name"); it != record.end() && it->is_string())
         p.name = it->get<std::string>();
-    p.value = real_of(record, "value", 0.0);
-    p.def = real_of(record, "def", p.value);
-    p.lo = real_of(record, "lo", 0.0);
-    p.hi = real_of(record, "hi", 1.0);
+    p.value = json_real(record, "value", 0.0);
+    p.def = json_real(record, "def", p.value);
+    p.lo = json_real(record, "lo", 0.0);
+    p.hi = json_real(record, "hi", 1.0);
     return p;
 }
 
 ReplayLabThresholds::ReplayLabThresholds()
     : Control("thresholds")
 {
-    set_rect(RECT);
-    set_pointer_policy(PointerPolicy::PASS_THROUGH);
-    m_scroll = &add<ScrollContainer>("threshold_scroll");
-    m_scroll->set_rect({ 0, 0, RECT.w, RECT.h });
-    m_scroll->set_scroll_axes(true, true);
-    ScrollBarStyle bar;
-    bar.thickness = 10;
-    m_scroll->set_bar_style(bar);
+    m_scroll = &ReplayLabPanelScroll::fill(
+        *this, RECT, "threshold_scroll", ReplayLabPanelScroll::Axes::DOWN_AND_ACROSS);
     m_columns = &m_scroll->content().add<Control>("threshold_columns");
     m_columns->set_pointer_policy(PointerPolicy::PASS_THROUGH);
     m_semantics = &m_scroll->content().add<Label>("semantics", "");

@@ -1,5 +1,6 @@
 #include "lab/TuningControls.h"
 
+#include "platform/JsonReal.h"
 #include "runtime/Button.h"
 #include "runtime/Label.h"
 #include "runtime/Slider.h"
@@ -24,13 +25,6 @@ Label& caption(Control& parent, const char* name, Rect rect)
     label.set_text_color(LIGHT);
     label.set_align(HAlign::LEFT, VAlign::CENTER);
     return label;
-}
-
-double number_of(const nlohmann::json& band, const char* key, double fallback)
-{
-    auto it = band.find(key);
-    // Only finite numbers count: a nan from the core must not reach a cast.
-    return it != band.end() && it->is_number() && std::isfinite(it->get<double>()) ? it->get<double>() : fallback;
 }
 
 } // namespace
@@ -111,10 +105,10 @@ void TuningControls::setup_degrees(const std::string& lane)
     m_deg_lane = lane;
     m_enter_caption->set_text("起式角");
     m_comp_caption->set_text("幅度");
-    apply_ruler(*m_enter, number_of(band, "enter_lo", 0), number_of(band, "enter_hi", 180),
-        number_of(band, "enter_def", 0));
-    apply_ruler(*m_comp, number_of(band, "delta_lo", 0), number_of(band, "delta_hi", 180),
-        number_of(band, "delta_def", 0));
+    apply_ruler(*m_enter, json_real(band, "enter_lo", 0), json_real(band, "enter_hi", 180),
+        json_real(band, "enter_def", 0));
+    apply_ruler(*m_comp, json_real(band, "delta_lo", 0), json_real(band, "delta_hi", 180),
+        json_real(band, "delta_def", 0));
     m_enter->set_rect({ 100, 60, 182, 30 });
     m_comp->set_rect({ 100, 98, 182, 30 });
     show_values();
@@ -141,7 +135,7 @@ void TuningControls::refresh_hint()
     if (!degree_mode() || !on_hint)
         return;
     const nlohmann::json band = band_of(m_deg_lane);
-    const int dir = static_cast<int>(number_of(band, "dir", 1));
+    const int dir = static_cast<int>(json_real(band, "dir", 1));
     on_hint("▶ " + ActionTuning::hint(m_deg_lane, m_enter->value(), m_comp->value(), dir, "deg"));
 }
 

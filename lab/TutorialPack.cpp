@@ -16,13 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string printed(const char* format, auto... values)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
-
 } // namespace
 
 TutorialPack::TutorialPack(TutorialPackSetup setup)
@@ -62,7 +55,7 @@ Task<bool> TutorialPack::download()
         request.on_progress = [bytes](std::uint64_t so_far, std::uint64_t) { *bytes = so_far; };
         http().download(std::move(request), lifetime().observe(), [&reply](const HttpResult& result) { reply = result; });
         while (!reply) {
-            message(printed("下載中… %d MB", static_cast<int>(*bytes >> 20)));
+            message(strf("下載中… %d MB", static_cast<int>(*bytes >> 20)));
             co_await wait_seconds(m_setup.progress_seconds);
         }
         if (!reply->ok() || reply->status != 200) {
@@ -116,7 +109,7 @@ Task<Result<size_t>> TutorialPack::unpack(fs::path archive_path)
             co_return make_error(file.error());
         ++written;
         if (written % FILES_PER_FRAME == 0) {
-            message(printed("解壓中… %d/%d", static_cast<int>(written), static_cast<int>(entries.size())));
+            message(strf("解壓中… %d/%d", static_cast<int>(written), static_cast<int>(entries.size())));
             co_await next_frame();
         }
     }

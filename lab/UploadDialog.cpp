@@ -5,7 +5,9 @@
 #include "runtime/Button.h"
 #include "runtime/Label.h"
 #include "runtime/LineEdit.h"
+#include "runtime/Log.h"
 #include "runtime/SolidRect.h"
+#include "runtime/TextTrim.h"
 #include "shell/RoundedPanel.h"
 
 #include <cstdio>
@@ -23,13 +25,6 @@ constexpr float BUTTON_HEIGHT = 60;
 constexpr float BUTTON_GAP = 24;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string format(const char* pattern, auto... values)
-{
-    char text[1024];
-    std::snprintf(text, sizeof text, pattern, values...);
-    return text;
-}
 
 } // namespace
 
@@ -65,8 +60,8 @@ UploadDialog::UploadDialog(LabUploader& uploader, UploadDialogSetup setup)
     std::string info = "沒有待上傳的資料。";
     if (ready) {
         const std::string moved
-            = m_setup.moved > 0 ? format("（含 %d 個剛收進來的錄製）", m_setup.moved) : std::string();
-        info = format("裝置上有 %d 個檔案待上傳%s\n填名字（或直接用下面這個）再按「開始上傳」", m_setup.pending,
+            = m_setup.moved > 0 ? strf("（含 %d 個剛收進來的錄製）", m_setup.moved) : std::string();
+        info = strf("裝置上有 %d 個檔案待上傳%s\n填名字（或直接用下面這個）再按「開始上傳」", m_setup.pending,
             moved.c_str());
     }
     m_info = &m_card->add<Label>("upload_info", info);
@@ -98,13 +93,7 @@ UploadDialog::UploadDialog(LabUploader& uploader, UploadDialogSetup setup)
 
 std::string UploadDialog::normalised_name(std::string_view typed)
 {
-    size_t begin = 0;
-    size_t end = typed.size();
-    while (begin < end && is_blank(typed[begin]))
-        ++begin;
-    while (end > begin && is_blank(typed[end - 1]))
-        --end;
-    std::string name(typed.substr(begin, end - begin));
+    std::string name(TextTrim::trimmed(typed));
     for (char& c : name)
         if (is_blank(c))
             c = '_';
@@ -168,16 +157,16 @@ void UploadDialog::show_progress(int index, int total, const std::string& name)
     const LabUploader* uploader = m_uploader.get();
     const std::string base = uploader ? uploader->_good_base : "";
     const std::string target = base.empty() ? "" : "→ " + place_of(base);
-    m_info->set_text(format("上傳中… %d/%d  %s\n%s", index, total, target.c_str(), name.c_str()));
+    m_info->set_text(strf("上傳中… %d/%d  %s\n%s", index, total, target.c_str(), name.c_str()));
 }
 
 void UploadDialog::show_result(const LabUploader::DrainResult& result)
 {
     const std::string place = result.base.empty() ? "—" : place_of(result.base);
     if (result.left == 0)
-        m_info->set_text(format("已上傳 %d 檔 → %s 🎉", result.sent, place.c_str()));
+        m_info->set_text(strf("已上傳 %d 檔 → %s 🎉", result.sent, place.c_str()));
     else
-        m_info->set_text(format("已上傳 %d 檔（→ %s），還有 %d 檔沒傳出去（檢查 Wi-Fi；資料留在平板，之後可再按一次）",
+        m_info->set_text(strf("已上傳 %d 檔（→ %s），還有 %d 檔沒傳出去（檢查 Wi-Fi；資料留在平板，之後可再按一次）",
             result.sent, place.c_str(), result.left));
     m_state = State::DONE;
     m_stop->hide();

@@ -1,9 +1,9 @@
 #include "platform/Browser.h"
 
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tlw {
 
@@ -15,16 +15,10 @@ Browser::Browser(App& app, BrowserOptions options)
 
 bool Browser::is_web_address(std::string_view url)
 {
-    auto lower = [](std::string_view text) {
-        std::string out(text);
-        for (char& c : out)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    };
     size_t scheme_end = url.find("://");
     if (scheme_end == std::string_view::npos)
         return false;
-    std::string scheme = lower(url.substr(0, scheme_end));
+    std::string scheme = AsciiCase::lower(url.substr(0, scheme_end));
     if (scheme != "http" && scheme != "https")
         return false;
     std::string_view rest = url.substr(scheme_end + 3);

@@ -1,9 +1,9 @@
 #include "platform/HttpTransfer.h"
 
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <chrono>
 
@@ -11,21 +11,11 @@ namespace tlw {
 
 namespace {
 
-bool starts_with_ignoring_case(const std::string& text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
-
-bool is_https_url(const std::string& url) { return starts_with_ignoring_case(url, "https://"); }
+bool is_https_url(const std::string& url) { return AsciiCase::starts_with(url, "https://"); }
 
 bool is_http_url(const std::string& url)
 {
-    return starts_with_ignoring_case(url, "http://") || starts_with_ignoring_case(url, "https://");
+    return AsciiCase::starts_with(url, "http://") || AsciiCase::starts_with(url, "https://");
 }
 
 // The address without its query, fragment and user name or password.

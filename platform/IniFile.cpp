@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Files.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 
 #include <algorithm>
@@ -20,13 +21,6 @@ std::string_view trim(std::string_view text)
         return {};
     size_t end = text.find_last_not_of(blanks);
     return text.substr(start, end - start + 1);
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 std::optional<double> parse_real(std::string_view text)
@@ -192,9 +186,9 @@ bool IniFile::get_bool(std::string_view section, std::string_view key, bool fall
     if (!find(section, key))
         return fallback;
     std::string text = get_text(section, key);
-    if (equals_ignoring_case(text, "true"))
+    if (AsciiCase::equal(text, "true"))
         return true;
-    if (equals_ignoring_case(text, "false"))
+    if (AsciiCase::equal(text, "false"))
         return false;
     return fallback;
 }

@@ -43,6 +43,26 @@ Result<fs::path> make_inside(
     return at;
 }
 
+// Streams entry `index` (at most `size` bytes) into a temporary file beside
+// `destination`, for the caller to rename into place; a folder lying there
+// is refused.
+Result<fs::path> write_beside(const ZipArchive& archive, size_t index, std::uint64_t size, const fs::path& destination)
+{
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(destination, ec)))
+        return make_error("a folder lies in the way: " + log_safe(destination.string()));
+    return Files::write_temporary(destination, [&](const Files::ChunkWriter& write) -> Result<void> {
+        auto read = archive.read_chunks(index, size, [&](std::string_view chunk) -> Result<void> {
+            if (!write(chunk))
+                return make_error("cannot write " + destination.string());
+            return {};
+        });
+        if (!read)
+            return make_error(log_safe(read.error()));
+        return {};
+    });
+}
+
 // Why the archive as a whole would be refused: a name given twice, a file
 // where another entry needs a folder, sizes beyond the limit, a ratio no
 // honest entry has. Nothing when it may be written.
@@ -219,18 +239,7 @@ Result<bool> ZipExtraction::step()
     bool is_file = !entry.is_folder;
     if (is_file) {
         fs::path destination = real_folder / parts.back();
-        if (fs::is_directory(fs::symlink_status(destination, ec)))
-            return fail("a folder lies in the way: " + log_safe(destination.string()));
-        auto temporary = Files::write_temporary(destination, [&](const Files::ChunkWriter& write) -> Result<void> {
-            auto read = m_archive->read_chunks(index, entry.size, [&](std::string_view chunk) -> Result<void> {
-                if (!write(chunk))
-                    return make_error("cannot write " + destination.string());
-                return {};
-            });
-            if (!read)
-                return make_error(log_safe(read.error()));
-            return {};
-        });
+        auto temporary = write_beside(*m_archive, index, entry.size, destination);
         if (!temporary)
             return fail(temporary.error());
         m_written.push_back({ temporary.value(), destination });
@@ -300,18 +309,7 @@ Result<fs::path> ZipExtractor::write_entry(
     if (entry.is_folder)
         return real_folder;
     const fs::path destination = real_folder / parts.back();
-    if (fs::is_directory(fs::symlink_status(destination, ec)))
-        return make_error("a folder lies in the way: " + log_safe(destination.string()));
-    auto temporary = Files::write_temporary(destination, [&](const Files::ChunkWriter& write) -> Result<void> {
-        auto read = archive.read_chunks(index, entry.size, [&](std::string_view chunk) -> Result<void> {
-            if (!write(chunk))
-                return make_error("cannot write " + destination.string());
-            return {};
-        });
-        if (!read)
-            return make_error(log_safe(read.error()));
-        return {};
-    });
+    auto temporary = write_beside(archive, index, entry.size, destination);
     if (!temporary)
         return make_error(temporary.error());
     // Renaming over the destination replaces a link there rather than

@@ -19,6 +19,7 @@
 #include "runtime/Log.h"
 #include "runtime/ScrollContainer.h"
 #include "runtime/SolidRect.h"
+#include "runtime/TextTrim.h"
 #include "runtime/Tween.h"
 #include "shell/Assets.h"
 #include "shell/GS.h"
@@ -32,18 +33,6 @@
 #include <cmath>
 
 namespace tlw {
-
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-} // namespace
 
 GameRoomSetup GameRoomSetup::from_system()
 {
@@ -134,7 +123,7 @@ void GameRoom::build_caption_and_logo()
 std::string GameRoom::current_user_caption() const
 {
     App& tree = *app();
-    const std::string name = trimmed(gs().user_name);
+    const std::string name(TextTrim::trimmed(gs().user_name, TextTrim::LINE_SPACES));
     if (name.empty() || gs().user_name.starts_with("NULLUSER_"))
         return I18n::text(tree, "dialog/no_user_selected", "(尚未選擇個案)");
     return I18n::text(tree, "toolbar/current_user_prefix", "個案：") + gs().user_name;

@@ -3,6 +3,7 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
+#include "platform/JsonText.h"
 #include "runtime/Log.h"
 #include "shell/LocalText.h"
 #include "shell/TranslationRegistry.h"
@@ -14,16 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-// A JSON value as text: a string as itself, null as "", anything else as written.
-std::string text_form(const json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_null())
-        return "";
-    return value.dump();
-}
-
 std::vector<std::string> tag_list(const json& game, const char* key)
 {
     std::vector<std::string> tags;
@@ -31,7 +22,7 @@ std::vector<std::string> tag_list(const json& game, const char* key)
     if (it == game.end() || !it->is_array())
         return tags;
     for (const json& tag : *it)
-        if (std::string text = text_form(tag); !text.empty())
+        if (std::string text = json_text(tag); !text.empty())
             tags.push_back(std::move(text));
     return tags;
 }
@@ -234,7 +225,7 @@ void GameTaxonomy::reload_actions()
         if (!topic.is_object())
             continue;
         auto id = topic.find("Id");
-        std::string text = id == topic.end() ? std::string() : text_form(*id);
+        std::string text = id == topic.end() ? std::string() : json_text(*id);
         if (text.empty())
             continue;
         auto action = topic.find("Action");

@@ -3,6 +3,7 @@
 #include "common/ActionCodes.h"
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
+#include "platform/JsonText.h"
 #include "platform/SafeName.h"
 #include "runtime/Log.h"
 
@@ -13,15 +14,6 @@ namespace tlw {
 namespace {
 
 using nlohmann::json;
-
-std::string text_form(const json& value)
-{
-    if (value.is_string())
-        return value.get<std::string>();
-    if (value.is_null())
-        return "";
-    return value.dump();
-}
 
 std::string title_of(const json& entry)
 {
@@ -65,7 +57,7 @@ std::vector<TopicRecord> GamesManifest::records_of(const json& document)
             continue;
         auto id = entry.find("Id");
         TopicRecord record;
-        record.id = id == entry.end() ? std::string() : text_form(*id);
+        record.id = id == entry.end() ? std::string() : json_text(*id);
         if (record.id.empty())
             continue;
         record.idx = static_cast<int>(records.size());

@@ -11,6 +11,7 @@
 #include "runtime/BaseButton.h"
 #include "runtime/ImageRect.h"
 #include "runtime/Label.h"
+#include "runtime/TextTrim.h"
 #include "runtime/Tween.h"
 #include "sensing/ActionTuning.h"
 #include "sensing/SensorHost.h"
@@ -32,14 +33,6 @@ namespace {
 
 constexpr Color WHITE { 255, 255, 255, 255 };
 constexpr Color DESCRIPTION_COLOR { 255, 255, 255, 209 }; // white at 82 %
-
-std::string trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::string with_unit(int value, const std::string& unit)
 {
@@ -315,7 +308,7 @@ void SettingsPanel::build_user_caption()
 {
     App& tree = *app();
     const std::string& name = gs().user_name;
-    const std::string caption = trimmed(name).empty() || name.starts_with("NULLUSER_")
+    const std::string caption = TextTrim::trimmed(name, TextTrim::LINE_SPACES).empty() || name.starts_with("NULLUSER_")
         ? T(tree, "dialog/no_user_selected", "(尚未選擇個案)")
         : T(tree, "toolbar/current_user_prefix", "個案：") + name;
     row_label("user_bar", caption, { 560, 1026, 800, 0 }, 24, HAlign::CENTER);

@@ -4,21 +4,8 @@
 #include "runtime/Log.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tlw {
-
-namespace {
-
-std::string normalised_tag(std::string_view tag)
-{
-    std::string out;
-    for (char c : tag)
-        out += c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-} // namespace
 
 Speech::Speech(App& app, Audio& audio)
     : m_app(app)
@@ -45,14 +32,14 @@ Speech::~Speech()
 
 std::vector<SpeechVoice> Speech::voices_for_language(std::string_view tag) const
 {
-    std::string wanted = normalised_tag(tag);
+    std::string wanted = SpeechVoice::normalised_tag(tag);
     std::vector<SpeechVoice> exact, narrower;
     if (wanted.empty())
         return exact;
     for (auto& voice : m_engine.voices()) {
         bool is_exact = false, is_narrower = false;
         for (auto& language : voice.languages) {
-            std::string have = normalised_tag(language);
+            std::string have = SpeechVoice::normalised_tag(language);
             is_exact = is_exact || have == wanted;
             is_narrower = is_narrower || have.rfind(wanted + "-", 0) == 0;
         }

@@ -10,6 +10,8 @@
 // skipped, or cut off while it is being synthesised.
 // Built without speech (TLW_SPEECH off), the engine never starts.
 
+#include "runtime/AsciiCase.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -27,6 +30,16 @@ struct SpeechVoice {
     std::string name; // a readable name, such as "English (America)"
     std::string language; // the voice's main language tag, lower case, such as "en-us"
     std::vector<std::string> languages; // every tag it speaks, best first
+
+    // A language tag in the form of `language`: lower case, '-' between its
+    // parts ("en_US" -> "en-us"), so that tags written either way compare equal.
+    static std::string normalised_tag(std::string_view tag)
+    {
+        std::string out;
+        for (char c : tag)
+            out += c == '_' ? '-' : AsciiCase::lower(c);
+        return out;
+    }
 };
 
 struct SynthesisRequest {

@@ -1,8 +1,9 @@
 #include "sensing/ActionDetector.h"
 
+#include "runtime/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -104,8 +105,7 @@ double ActionDetector::angle_deg(Vec3 a, Vec3 b)
 
 bool ActionDetector::setup(std::string_view action_name)
 {
-    std::string key(action_name);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string key = AsciiCase::lower(action_name);
     for (const Kind& k : KINDS) {
         if (key == k.key) {
             m_kind = k.name;

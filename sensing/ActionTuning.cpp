@@ -4,11 +4,11 @@
 #include "platform/Files.h"
 #include "platform/JsonField.h"
 #include "platform/JsonFile.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 #include "sensing/TuningHost.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -189,7 +189,7 @@ std::string ActionTuning::zyib_of_action(std::string_view action)
     std::string key;
     for (char c : action)
         if (c != '_')
-            key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            key += AsciiCase::lower(c);
     const auto& table = judge_table();
     auto it = table.find(key);
     if (it == table.end() || it->second == "collision")

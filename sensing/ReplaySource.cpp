@@ -2,6 +2,7 @@
 
 #include "platform/CsvReader.h"
 #include "platform/Files.h"
+#include "runtime/TextTrim.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,21 +16,11 @@ constexpr double HEIGHT_FILL = 0.78;
 constexpr double FLOOR_AT = 0.92;
 constexpr double MIN_RANGE = 0.5;
 
-std::string_view trimmed(std::string_view s)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A field that reads wholly as a finite number; "nan", "inf", words and
 // empty fields do not.
 bool finite_number(const std::string& field, double& out)
 {
-    std::string_view core = trimmed(field);
+    std::string_view core = TextTrim::trimmed(field);
     if (core.empty())
         return false;
     std::string text(core);
@@ -82,7 +73,7 @@ bool ReplaySource::load_text(std::string_view text)
     while (start != std::string_view::npos && start < text.size()) {
         ++start;
         size_t end = text.find('\n', start);
-        std::string_view line = trimmed(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        std::string_view line = TextTrim::trimmed(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         start = end;
         if (line.empty())
             continue;

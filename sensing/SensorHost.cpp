@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/JsonField.h"
 #include "runtime/Log.h"
+#include "runtime/TextTrim.h"
 #include "shell/GS.h"
 #include "platform/SafeName.h"
 
@@ -23,15 +24,6 @@ constexpr const char* HANDS_MODEL = "hand_landmarker.task";
 constexpr const char* SEGMENTER = "selfie_segmenter.tflite";
 constexpr const char* SEGMENTER_LANDSCAPE = "selfie_segmenter_landscape.tflite";
 
-std::string trimmed(const std::string& text)
-{
-    const auto begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos)
-        return "";
-    const auto end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
-}
-
 // The first line of a text file, trimmed; "" when missing or empty.
 std::string first_line(const std::filesystem::path& path)
 {
@@ -39,7 +31,7 @@ std::string first_line(const std::filesystem::path& path)
     std::string line;
     if (!in || !std::getline(in, line))
         return "";
-    return trimmed(line);
+    return std::string(TextTrim::trimmed(line, TextTrim::LINE_SPACES));
 }
 
 // The activity key as one safe file-name component: separators, "..", and

@@ -1,6 +1,8 @@
 #include "shell/DialogArt.h"
 
 #include "platform/Files.h"
+#include "platform/JsonField.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 
 #include <algorithm>
@@ -22,12 +24,6 @@ Color colour_of(const nlohmann::json& value)
         return uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255));
     };
     return { part("r"), part("g"), part("b"), part("a") };
-}
-
-std::string text_of(const nlohmann::json& object, const char* key, const std::string& fallback)
-{
-    auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
 } // namespace
@@ -57,9 +53,7 @@ std::string DialogArt::theme_id_of(std::string key)
         ++begin;
     while (end > begin && std::isspace(static_cast<unsigned char>(key[end - 1])))
         --end;
-    key = key.substr(begin, end - begin);
-    for (char& c : key)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
+    key = AsciiCase::lower(key.substr(begin, end - begin));
     if (key.starts_with("theme_"))
         key = key.substr(6);
     return key;
@@ -91,10 +85,10 @@ void DialogArt::load(const std::string& root)
                     if (!entry.is_object())
                         continue;
                     DialogTheme theme;
-                    theme.name = text_of(entry, "characterName", theme.name);
-                    theme.portrait = text_of(entry, "characterSprite", theme.portrait);
-                    theme.frame = text_of(entry, "dialogFrameSprite", theme.frame);
-                    theme.namebase = text_of(entry, "nameBaseSprite", theme.namebase);
+                    theme.name = json_field<std::string>(entry, "characterName", theme.name);
+                    theme.portrait = json_field<std::string>(entry, "characterSprite", theme.portrait);
+                    theme.frame = json_field<std::string>(entry, "dialogFrameSprite", theme.frame);
+                    theme.namebase = json_field<std::string>(entry, "nameBaseSprite", theme.namebase);
                     theme.title_color = colour_of(entry.value("titleColor", nlohmann::json()));
                     theme.text_color = colour_of(entry.value("textColor", nlohmann::json()));
                     theme.primary = colour_of(entry.value("primaryColor", nlohmann::json()));

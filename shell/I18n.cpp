@@ -5,28 +5,15 @@
 #include "platform/Files.h"
 #include "platform/ProgramArguments.h"
 #include "runtime/App.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
+#include "runtime/TextTrim.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <unordered_map>
 
 namespace tlw {
-
-namespace {
-
-std::string trimmed(std::string_view text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
-} // namespace
 
 I18nSetup I18nSetup::from_system(std::function<std::string()> stored_lang)
 {
@@ -73,7 +60,7 @@ bool I18n::load_table(const std::filesystem::path& folder)
         zh_tw_cell = static_cast<size_t>(it - locales.begin()) + 1;
     term_count = 0;
     while (auto line = reader.next_record()) {
-        if (line->size() < 2 || trimmed((*line)[0]).empty())
+        if (line->size() < 2 || TextTrim::trimmed((*line)[0]).empty())
             continue;
         ++term_count;
         const std::string& key = (*line)[0];
@@ -112,9 +99,9 @@ std::string I18n::tr(App& app, std::string_view key)
 
 std::string I18n::map_lang(std::string_view lang)
 {
-    std::string code = trimmed(lang);
+    std::string code(TextTrim::trimmed(lang));
     for (char& c : code)
-        c = c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = c == '-' ? '_' : AsciiCase::lower(c);
     static const std::unordered_map<std::string, std::string> aliases = {
         { "", "zh_TW" }, { "tw", "zh_TW" }, { "zh_tw", "zh_TW" }, { "zh_hant", "zh_TW" },
         { "ch", "zh_SG" }, { "zh_sg", "zh_SG" },

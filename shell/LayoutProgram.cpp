@@ -1,5 +1,6 @@
 #include "shell/LayoutProgram.h"
 
+#include "platform/JsonReal.h"
 #include "shell/SectionDefaults.h"
 
 #include <cmath>
@@ -20,29 +21,11 @@ ordered_json section(const ordered_json& program, const char* name, ordered_json
     return defaults;
 }
 
-double number_of(const ordered_json& section, const char* key, double fallback)
-{
-    auto it = section.find(key);
-    if (it == section.end() || !it->is_number())
-        return fallback;
-    double value = it->get<double>();
-    return std::isfinite(value) ? value : fallback;
-}
-
-float coordinate(const ordered_json& point, const char* key, float fallback)
-{
-    auto it = point.find(key);
-    if (it == point.end() || !it->is_number())
-        return fallback;
-    double value = it->get<double>();
-    return std::isfinite(value) ? static_cast<float>(value) : fallback;
-}
-
 Vec2 point(const ordered_json& value)
 {
     if (!value.is_object())
         return {};
-    return { coordinate(value, "x", 0), coordinate(value, "y", 0) };
+    return { static_cast<float>(json_real(value, "x", 0)), static_cast<float>(json_real(value, "y", 0)) };
 }
 
 std::vector<std::string> names(const ordered_json& section, const char* key)
@@ -94,21 +77,21 @@ std::optional<LayoutProgram> LayoutProgram::from_json(const ordered_json& progra
     ordered_json joint_size = user.value("JointSize", ordered_json::object());
     if (!joint_size.is_object())
         joint_size = ordered_json::object();
-    p.joint_size_x = coordinate(joint_size, "x", 15);
-    p.joint_size_y = coordinate(joint_size, "y", 15);
+    p.joint_size_x = static_cast<float>(json_real(joint_size, "x", 15));
+    p.joint_size_y = static_cast<float>(json_real(joint_size, "y", 15));
 
     ordered_json guest = section(program, "Guest", SectionDefaults::guest());
     p.obj_images = names(guest, "ObjImage");
     p.positions = points(guest, "Position");
     p.scales = points(guest, "Scale");
-    p.overlap = static_cast<float>(number_of(guest, "Overlap", 0.0));
+    p.overlap = static_cast<float>(json_real(guest, "Overlap", 0.0));
     p.direction = point(guest.value("Direction", ordered_json()));
-    p.regenerate_interval = number_of(guest, "RegenerateInterval", 5.0);
-    p.number = std::max(0, whole(number_of(guest, "Number", 0), 0));
-    p.speed = number_of(guest, "Speed", 0.0);
-    p.duration = number_of(guest, "Duration", 6.0);
+    p.regenerate_interval = json_real(guest, "RegenerateInterval", 5.0);
+    p.number = std::max(0, whole(json_real(guest, "Number", 0), 0));
+    p.speed = json_real(guest, "Speed", 0.0);
+    p.duration = json_real(guest, "Duration", 6.0);
     p.movement = guest.value("Movement", ordered_json(0));
-    p.score = whole(number_of(guest, "Score", 1), 1);
+    p.score = whole(json_real(guest, "Score", 1), 1);
     return p;
 }
 

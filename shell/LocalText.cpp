@@ -1,6 +1,6 @@
 #include "shell/LocalText.h"
 
-#include <cctype>
+#include "runtime/AsciiCase.h"
 
 namespace tlw {
 
@@ -51,9 +51,7 @@ std::string LocalText::locale(const TranslationRegistry& registry)
 
 int LocalText::lang_index(const TranslationRegistry& registry)
 {
-    std::string code = locale(registry);
-    for (char& c : code)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string code = AsciiCase::lower(locale(registry));
     if (code.starts_with("zh") || code.starts_with("tw") || code.starts_with("cn"))
         return TW;
     if (code.starts_with("ja") || code.starts_with("jp"))

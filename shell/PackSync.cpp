@@ -3,14 +3,15 @@
 #include "platform/Files.h"
 #include "platform/HttpWait.h"
 #include "platform/JsonFile.h"
+#include "platform/PercentEncoded.h"
 #include "platform/ZipExtraction.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
 #include "shell/DownloadScreen.h"
+#include "shell/FilledPlaceholders.h"
 #include "shell/I18n.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 namespace tlw {
@@ -20,33 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint64_t MEBIBYTE = 1048576;
-
-std::string filled(std::string text, const std::vector<std::string>& values)
-{
-    for (size_t i = 0; i < values.size(); ++i) {
-        std::string mark = "{" + std::to_string(i) + "}";
-        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[i].size()))
-            text.replace(at, mark.size(), values[i]);
-    }
-    return text;
-}
-
-// A server file name as one path segment of an address.
-std::string percent_encoded(const std::string& name)
-{
-    static const char* HEX = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : name) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += HEX[c >> 4];
-            out += HEX[c & 15];
-        }
-    }
-    return out;
-}
 
 double percent(std::uint64_t part, std::uint64_t total)
 {
@@ -77,7 +51,7 @@ fs::path PackSync::archive_record_path(const PackRecord& pack) const
 void PackSync::show(DownloadScreen& screen, const std::string& key, const std::vector<std::string>& values,
     std::optional<double> bar) const
 {
-    screen.msg().set_text(filled(I18n::tr(m_app, key), values));
+    screen.msg().set_text(filled_placeholders(I18n::tr(m_app, key), values));
     if (bar)
         screen.bar().set_value(*bar);
 }

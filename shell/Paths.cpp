@@ -8,25 +8,11 @@
 #include "platform/JsonFile.h"
 #include "runtime/Log.h"
 #include "platform/SafeName.h"
+#include "shell/NormalisedFolder.h"
 
 #include <algorithm>
 
 namespace tlw {
-
-namespace {
-
-// Back slashes turned forward and trailing slashes removed.
-std::string normalised_folder(std::string folder)
-{
-    for (char& c : folder)
-        if (c == '\\')
-            c = '/';
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
-} // namespace
 
 PathsSetup PathsSetup::from_system()
 {

@@ -1,5 +1,6 @@
 #include "shell/StartArguments.h"
 
+#include "runtime/AsciiCase.h"
 #include "runtime/Log.h"
 
 #include <algorithm>
@@ -56,10 +57,7 @@ StartOptions StartArguments::read(const std::vector<std::string>& args, GS& gs)
         { "shot=", [&](const std::string& v) { gs.shot_path = v; } },
         { "toon=",
             [&](const std::string& v) {
-                std::string upper = v;
-                for (char& c : upper)
-                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                gs.toon_variant = upper;
+                gs.toon_variant = AsciiCase::upper(v);
             } },
         { "avatarset=", [&](const std::string& v) { gs.avatar_set = v; } },
         { "headbody=", [&](const std::string& v) { gs.head_body = number(v); } },

@@ -6,25 +6,12 @@
 #include "runtime/App.h"
 #include "runtime/Log.h"
 #include "shell/Assets.h"
+#include "shell/FilledPlaceholders.h"
 #include "shell/I18n.h"
 #include "shell/SceneLoader.h"
 #include "shell/ScreenRegistry.h"
 
 namespace tlw {
-
-namespace {
-
-std::string replaced(std::string text, const std::vector<std::string>& values)
-{
-    for (size_t i = 0; i < values.size(); ++i) {
-        std::string mark = "{" + std::to_string(i) + "}";
-        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + values[i].size()))
-            text.replace(at, mark.size(), values[i]);
-    }
-    return text;
-}
-
-} // namespace
 
 StartSetup StartSetup::from_system(std::function<bool()> prescription_only, std::function<bool()> bench_plan_exists)
 {
@@ -144,7 +131,7 @@ Task<void> StartScreen::probe()
     const Stage stages[] = {
         { 8, I18n::tr(tree, "boot/connecting") },
         { 45, I18n::tr(tree, "boot/comparing") },
-        { 72, replaced(I18n::tr(tree, "boot/downloading"), { "3/5 game_124WatchMovie", "12", "38" }) },
+        { 72, filled_placeholders(I18n::tr(tree, "boot/downloading"), { "3/5 game_124WatchMovie", "12", "38" }) },
         { 100, I18n::tr(tree, "boot/up_to_date") },
     };
     for (const auto& stage : stages) {

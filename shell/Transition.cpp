@@ -8,6 +8,7 @@
 #include "runtime/SolidRect.h"
 #include "runtime/Tween.h"
 #include "shell/CachedArt.h"
+#include "shell/NormalisedFolder.h"
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/UiSkin.h"
@@ -15,18 +16,6 @@
 #include <algorithm>
 
 namespace tlw {
-
-namespace {
-
-std::string without_trailing_slashes(std::string folder)
-{
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
-} // namespace
 
 Transition* Transition::play(App* app, const std::string& next_scene, bool fast)
 {
@@ -64,11 +53,11 @@ std::string Transition::choose_art_root(const ArtRootSources& sources)
             return folder;
     }
     if (!sources.tlw_data.empty()) {
-        std::string folder = without_trailing_slashes(sources.tlw_data) + "/extracted_ui";
+        std::string folder = normalised_folder(sources.tlw_data) + "/extracted_ui";
         if (Files::is_folder(folder))
             return folder;
     }
-    std::string resources = without_trailing_slashes(sources.resources.generic_string());
+    std::string resources = normalised_folder(sources.resources.generic_string());
     std::string beside = std::filesystem::path(resources).parent_path().generic_string() + "/extracted_ui";
     if (Files::is_folder(beside))
         return beside;

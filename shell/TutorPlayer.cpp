@@ -1,35 +1,20 @@
 #include "shell/TutorPlayer.h"
 
 #include "platform/Files.h"
+#include "platform/JsonField.h"
 #include "runtime/App.h"
 #include "runtime/Log.h"
 #include "platform/SafeName.h"
+#include "runtime/TextTrim.h"
 #include "shell/UiArtRoot.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 namespace tlw {
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-double number_or(const nlohmann::json& object, const char* key, double fallback)
-{
-    auto it = object.find(key);
-    return it != object.end() && it->is_number() ? it->get<double>() : fallback;
-}
 
 const nlohmann::json* section(const nlohmann::json& manifest, const char* key)
 {
@@ -95,7 +80,7 @@ void TutorPlayer::read_manifest()
 
 void TutorPlayer::show_action(const std::string& action)
 {
-    std::string name = trimmed(action);
+    std::string name(TextTrim::trimmed(action));
     if (name.starts_with("Grab"))
         name = "Grab";
     ++m_generation;
@@ -134,7 +119,7 @@ bool TutorPlayer::load_classic(const std::string& name, const nlohmann::json& en
 {
     if (!entry.is_object())
         return false;
-    long frames = long(number_or(entry, "frames", 0));
+    long frames = long(json_field<double>(entry, "frames", 0));
     if (frames <= 0)
         return false;
     std::string folder = root() + "/tutorial/" + name + "/";
@@ -148,7 +133,7 @@ bool TutorPlayer::load_classic(const std::string& name, const nlohmann::json& en
         }
         clip.frames.push_back(std::move(texture));
     }
-    double fps = number_or(entry, "fps", DEFAULT_FPS);
+    double fps = json_field<double>(entry, "fps", DEFAULT_FPS);
     if (fps <= 0)
         fps = DEFAULT_FPS;
     auto array = [&](const char* key) {
@@ -172,7 +157,7 @@ bool TutorPlayer::load_classic(const std::string& name, const nlohmann::json& en
         }
     }
     double last = clip.times.empty() ? 0 : clip.times.back();
-    clip.loop_length = number_or(entry, "clip_length", 0);
+    clip.loop_length = json_field<double>(entry, "clip_length", 0);
     if (clip.loop_length <= last)
         clip.loop_length = last + 1 / fps;
     return true;
@@ -182,7 +167,7 @@ bool TutorPlayer::load_listed_pages(const std::string& name, const nlohmann::jso
 {
     if (!entry.is_object())
         return false;
-    double interval = number_or(entry, "interval", number_or(m_manifest, "pt_interval_sec", PT_INTERVAL));
+    double interval = json_field<double>(entry, "interval", json_field<double>(m_manifest, "pt_interval_sec", PT_INTERVAL));
     if (interval <= 0)
         interval = PT_INTERVAL;
     auto files = entry.find("files");

@@ -8,6 +8,7 @@
 #include "runtime/Image.h"
 #include "runtime/Log.h"
 #include "shell/Assets.h"
+#include "shell/NormalisedFolder.h"
 #include "shell/Paths.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@
 namespace tlw {
 
 namespace {
-
-std::string normalised(std::string folder)
-{
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
 
 std::vector<std::string> candidate_keys(const std::string& category, const std::string& name)
 {
@@ -48,10 +41,10 @@ std::string UiSkin::choose_root(App& app)
     if (auto* paths = app.service<Paths>(); paths && !paths->data_base.empty())
         return paths->data_base + "/extracted_ui";
     if (std::string data = Environment::get("TLW_DATA"); !data.empty())
-        return normalised(data) + "/extracted_ui";
+        return normalised_folder(data) + "/extracted_ui";
     std::error_code ec;
     auto resources = std::filesystem::absolute(AppFolders::resources(), ec);
-    std::string folder = normalised(resources.generic_string());
+    std::string folder = normalised_folder(resources.generic_string());
     std::string beside = std::filesystem::path(folder).parent_path().generic_string() + "/extracted_ui";
     return Files::is_folder(beside) ? beside : folder + "/extracted_ui";
 }

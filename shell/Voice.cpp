@@ -22,14 +22,6 @@ bool is_blank(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
-std::string lowered_dashed(std::string_view tag)
-{
-    std::string out;
-    for (char c : tag)
-        out += c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 } // namespace
 
 VoiceSetup VoiceSetup::from_system(App& app, std::function<bool()> stored_voice_on)
@@ -266,11 +258,11 @@ std::string Voice::find_voice(const std::string& locale) const
         if (!found.empty())
             return found.front().id;
     }
-    std::string two = lowered_dashed(locale.substr(0, std::min<size_t>(2, locale.size())));
+    std::string two = SpeechVoice::normalised_tag(locale.substr(0, std::min<size_t>(2, locale.size())));
     if (two.empty())
         return "";
     for (const SpeechVoice& voice : m_engine->voices()) {
-        std::string language = lowered_dashed(voice.language);
+        std::string language = SpeechVoice::normalised_tag(voice.language);
         if (language.starts_with(two) || (two == "zh" && language.starts_with("cmn")))
             return voice.id;
     }

@@ -9,6 +9,7 @@
 #include "shell/Paths.h"
 #include "shell/RoundedPanel.h"
 #include "shell/UiSkin.h"
+#include "tests/game/GameFrame.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::AppHarness;
 
-constexpr double FRAME = 1.0 / 30.0;
+using test::FRAME;
 
 CelebrationEntry entry(int slot, int64_t score, int64_t stars, Color face = { 0, 0, 0, 0 })
 {

@@ -4,6 +4,7 @@
 #include "runtime/AudioPlayer.h"
 #include "runtime/ShadedImage.h"
 #include "shell/DialogSystem.h"
+#include "tests/game/GameFrame.h"
 #include "tests/support/AppHarness.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 using test::AppHarness;
 
-constexpr double FRAME = 1.0 / 30.0;
+using test::FRAME;
 
 // A standing body in game pixels (mirrored view), the limbs apart.
 std::vector<Vec2> standing_points()

@@ -16,6 +16,7 @@
 #include "common/HInput.h"
 #include "common/Sensor.h"
 #include "sensing/SensorHost.h"
+#include "tests/game/GameFrame.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeGameHandoff.h"
 #include "tests/support/FakeZysb.h"
@@ -32,8 +33,7 @@ namespace fs = std::filesystem;
 using test::AppHarness;
 using test::FakeGameHandoff;
 using test::TempDir;
-
-constexpr double FRAME = 1.0 / 30.0;
+using test::FRAME;
 
 // A game screen over a temporary content base with one program, a fake
 // hand-off and the screens "game" and "result" registered.

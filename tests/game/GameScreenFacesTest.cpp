@@ -13,9 +13,11 @@
 #include "shell/Assets.h"
 #include "shell/GS.h"
 #include "shell/Paths.h"
+#include "tests/game/GameFrame.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeZysb.h"
+#include "tests/support/SourceRoot.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +29,8 @@ namespace tlw {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double FRAME = 1.0 / 30.0;
-
-fs::path source_root()
-{
-    const char* source = std::getenv("TLW_SOURCE_DIR");
-    return source ? fs::path(source) : fs::current_path();
-}
+using test::FRAME;
+using test::source_root;
 
 zysb::Image colour_frame(int width = 640, int height = 480)
 {

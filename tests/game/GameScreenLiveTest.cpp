@@ -22,8 +22,10 @@
 #include "shell/GS.h"
 #include "shell/Paths.h"
 #include "shell/ScreenRegistry.h"
+#include "tests/game/GameFrame.h"
 #include "tests/support/AppHarness.h"
 #include "tests/shell/EnvGuard.h"
+#include "tests/support/SourceRoot.h"
 #include "tests/support/TempDir.h"
 #include "tests/zysb/LibraryFixture.h"
 
@@ -41,13 +43,9 @@ namespace tlw {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double FRAME = 1.0 / 30.0;
+using test::FRAME;
 
-fs::path demo_content()
-{
-    const char* source = std::getenv("TLW_SOURCE_DIR");
-    return (source ? fs::path(source) : fs::current_path()) / "content";
-}
+fs::path demo_content() { return test::source_root() / "content"; }
 
 // Runs one of the content tools built beside the test; true when it succeeded.
 bool run_tool(const std::string& tool, const std::string& arguments, const fs::path& log)

@@ -15,8 +15,10 @@
 #include "shell/Assets.h"
 #include "shell/GS.h"
 #include "shell/Paths.h"
+#include "tests/game/GameFrame.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeZysb.h"
+#include "tests/support/SourceRoot.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::AppHarness;
 using test::TempDir;
-
-constexpr double FRAME = 1.0 / 30.0;
-
-fs::path source_root()
-{
-    const char* source = std::getenv("TLW_SOURCE_DIR");
-    return source ? fs::path(source) : fs::current_path();
-}
+using test::FRAME;
+using test::source_root;
 
 struct Game {
     Game()

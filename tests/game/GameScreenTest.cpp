@@ -18,9 +18,11 @@
 #include "shell/I18n.h"
 #include "shell/Paths.h"
 #include "shell/UiSkin.h"
+#include "tests/game/GameFrame.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeZysb.h"
+#include "tests/support/SourceRoot.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL2/SDL_keycode.h>
@@ -37,14 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::AppHarness;
 using test::TempDir;
-
-constexpr double FRAME = 1.0 / 30.0;
-
-fs::path source_root()
-{
-    const char* source = std::getenv("TLW_SOURCE_DIR");
-    return source ? fs::path(source) : fs::current_path();
-}
+using test::FRAME;
+using test::source_root;
 
 fs::path demo_content() { return source_root() / "content"; }
 

@@ -1,4 +1,5 @@
 #include "game/HandGrips.h"
+#include "tests/game/GameFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 namespace tlw {
 namespace {
 
-constexpr double FRAME = 1.0 / 30.0;
+using test::FRAME;
 
 struct GripStep {
     double value;

@@ -14,6 +14,7 @@
 #include "shell/SceneLoader.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/UiSkin.h"
+#include "tests/game/GameFrame.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
@@ -30,8 +31,7 @@ namespace fs = std::filesystem;
 using test::AppHarness;
 using test::ScopedEnvironment;
 using test::TempDir;
-
-constexpr double FRAME = 1.0 / 30.0;
+using test::FRAME;
 
 class FixedFaces : public FaceStripSource {
 public:

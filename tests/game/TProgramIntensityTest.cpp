@@ -1,11 +1,9 @@
 #include "game/TProgram.h"
 
 #include "game/GameScore.h"
-#include "platform/Files.h"
 #include "runtime/Log.h"
 #include "shell/GS.h"
-#include "shell/Paths.h"
-#include "tests/support/TempDir.h"
+#include "tests/game/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,26 +38,7 @@ std::vector<double> scale_xs(const Value& stream)
     return xs;
 }
 
-class TProgramIntensity : public ::testing::Test {
-protected:
-    TProgramIntensity()
-    {
-        PathsSetup setup;
-        setup.tlw_data = m_dir.path().generic_string();
-        setup.private_data = m_dir / "private";
-        m_paths = std::make_unique<Paths>(setup);
-    }
-
-    void write_program(const std::string& id, const std::string& text)
-    {
-        const auto folder = m_dir / "Setting" / "TRILLOWEN";
-        ASSERT_TRUE(Files::make_folders(folder).ok());
-        ASSERT_TRUE(Files::write_text(folder / (id + ".json"), text).ok());
-    }
-
-    test::TempDir m_dir;
-    std::unique_ptr<Paths> m_paths;
-};
+class TProgramIntensity : public test::ProgramFolderFixture { };
 
 TEST_F(TProgramIntensity, WorkedStreamsScaleAsTheRulesSay)
 {

@@ -1,10 +1,8 @@
 #include "game/TProgram.h"
 
-#include "platform/Files.h"
 #include "runtime/Log.h"
 #include "shell/GS.h"
-#include "shell/Paths.h"
-#include "tests/support/TempDir.h"
+#include "tests/game/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +13,9 @@ namespace {
 
 using Value = TProgram::Value;
 
-class TProgramTest : public ::testing::Test {
+class TProgramTest : public test::ProgramFolderFixture {
 protected:
-    TProgramTest()
-    {
-        PathsSetup setup;
-        setup.tlw_data = m_dir.path().generic_string();
-        setup.private_data = m_dir / "private";
-        m_paths = std::make_unique<Paths>(setup);
-    }
-
-    void write_program(const std::string& id, const std::string& text)
-    {
-        const auto folder = m_dir / "Setting" / "TRILLOWEN";
-        ASSERT_TRUE(Files::make_folders(folder).ok());
-        ASSERT_TRUE(Files::write_text(folder / (id + ".json"), text).ok());
-    }
-
     Value load(const std::string& id) { return TProgram::load_game(*m_paths, nullptr, id); }
-
-    test::TempDir m_dir;
-    std::unique_ptr<Paths> m_paths;
 };
 
 TEST_F(TProgramTest, LoadGivesEmptyProgramsWithTheirErrorLines)

@@ -4,25 +4,21 @@
 // what the offline judge tool counts over the same footage (from the frame at
 // which the lanes were set up). And the road of a recording from the real
 // core through the upload dialog to the operations server on loopback.
-#include "common/HInput.h"
-#include "common/Sensor.h"
 #include "lab/ActionLabScreen.h"
 #include "lab/LabSettings.h"
 #include "lab/LabUploader.h"
 #include "lab/UploadDialog.h"
-#include "opsserver/OpsServer.h"
 #include "prescription/OpsBeacon.h"
 #include "runtime/Button.h"
 #include "runtime/Label.h"
 #include "runtime/LineEdit.h"
 #include "runtime/Log.h"
-#include "sensing/ActionTuning.h"
-#include "sensing/SensorHost.h"
-#include "shell/GS.h"
+#include "tests/lab/LabOpsServer.h"
 #include "tests/support/AppHarness.h"
 #include "tests/shell/EnvGuard.h"
+#include "tests/support/RealSensingRig.h"
+#include "tests/support/SensingLibrary.h"
 #include "tests/support/TempDir.h"
-#include "zysb/ZysbLoader.h"
 #include "zysb/judges/BodyTracker.h"
 
 #include <gtest/gtest.h>
@@ -117,41 +113,24 @@ TEST(ActionLabLive, ArmCurlLanesCountWhatTheOfflineJudgesCountOverTheSameFootage
     const std::string prefix = "lablive_" + std::to_string(::getpid()) + "_";
     ::setenv("ZYSB_CHANNEL_PREFIX", prefix.c_str(), 1);
     std::string why;
-    auto factory = zysb::ZysbLoader::load(std::filesystem::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    auto factory = load_sensing_library(&why);
     ASSERT_TRUE(factory) << why;
     const auto private_data = dir / "private";
     std::filesystem::create_directories(private_data);
     std::ofstream(private_data / "replay_dir.txt") << replay.string();
     {
         AppHarness h;
-        GS& gs = h.app().add_service<GS>();
-        h.app().add_service<ActionTuning>(private_data);
-        SensorReaders readers = SensorReaders::from_factory(factory);
-        auto events = std::move(readers.events);
-        auto& sensor = h.app().add_service<Sensor>(&h.app(), std::move(readers));
-        auto& input = h.app().add_service<HInput>(std::move(events));
-        SensorHostSetup setup;
-        setup.factory = factory;
-        setup.private_data = private_data;
-        setup.resources = dir / "resources";
-        auto& host = h.app().add_service<SensorHost>(sensor, input, gs, std::move(setup));
+        RealSensingRig sensing(h, *factory, private_data, dir / "resources", RealSensingRig::Tuning::STORE);
+        SensorHost& host = sensing.host();
         ActionLabSetup lab;
         lab.private_data = private_data;
         auto& screen = h.app().open_screen<ActionLabScreen>(std::move(lab));
 
-        auto wait_until = [&](const std::function<bool()>& done, double seconds) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-            while (!done() && std::chrono::steady_clock::now() < deadline) {
-                h.step();
-                std::this_thread::sleep_for(std::chrono::milliseconds(4));
-            }
-            return done();
-        };
-        ASSERT_TRUE(wait_until([&] { return !screen.available().empty(); }, 30)) << "no judges";
+        ASSERT_TRUE(sensing.wait_until([&] { return !screen.available().empty(); }, 30)) << "no judges";
         // The harness's frames run slower than the wall clock that paces the
         // core: the readers open at once rather than at their next retry.
-        input.reconnect();
-        sensor.reconnect();
+        sensing.input().reconnect();
+        sensing.sensor().reconnect();
         // A judge subscribed anew starts afresh, but the person it judges has
         // already been followed: the lanes count at least what the footage
         // from their set-up frame holds (with the person's settling frames
@@ -168,7 +147,7 @@ TEST(ActionLabLive, ArmCurlLanesCountWhatTheOfflineJudgesCountOverTheSameFootage
         for (const auto& lane : screen.lanes())
             holds_judge = holds_judge || lane.name == judge;
         ASSERT_TRUE(holds_judge) << "the lanes hold " << judge;
-        ASSERT_TRUE(wait_until(
+        ASSERT_TRUE(sensing.wait_until(
             [&] {
                 auto stats = host.core_stats();
                 return stats.value("frames_captured", 0LL) >= frames;
@@ -219,55 +198,31 @@ TEST(ActionLabLive, TwoRecordedActionsReachTheOperationsServerThroughTheUploadDi
     ASSERT_TRUE(LabSettings(private_data).set_lab_key(KEY));
 
     // The operations server, with the same key, as the only candidate.
-    ops::ServeOptions options;
-    options.data = dir / "ops";
-    options.port = 0;
-    options.lab_key = KEY;
-    auto opened = ops::OpsServer::open(options);
-    ASSERT_TRUE(opened) << opened.error();
-    std::unique_ptr<ops::OpsServer> server = std::move(opened.value());
-    std::thread serving([&server] { server->run(); });
-    const std::string base = server->address();
+    LabOpsServer server(dir / "ops", KEY);
+    ASSERT_TRUE(server.is_open()) << server.error();
+    const std::string base = server.address();
     std::ofstream(dir / "version.json") << nlohmann::json { { "ops_urls", nlohmann::json::array({ base }) } }.dump();
 
     const std::string prefix = "labupload_" + std::to_string(::getpid()) + "_";
     ::setenv("ZYSB_CHANNEL_PREFIX", prefix.c_str(), 1);
     std::string why;
-    auto factory = zysb::ZysbLoader::load(std::filesystem::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    auto factory = load_sensing_library(&why);
     ASSERT_TRUE(factory) << why;
     std::vector<std::string> sealed;
     {
         AppHarness h;
-        GS& gs = h.app().add_service<GS>();
-        h.app().add_service<ActionTuning>(private_data);
-        SensorReaders readers = SensorReaders::from_factory(factory);
-        auto events = std::move(readers.events);
-        auto& sensor = h.app().add_service<Sensor>(&h.app(), std::move(readers));
-        auto& input = h.app().add_service<HInput>(std::move(events));
-        SensorHostSetup setup;
-        setup.factory = factory;
-        setup.private_data = private_data;
-        setup.resources = dir / "resources";
-        h.app().add_service<SensorHost>(sensor, input, gs, std::move(setup));
+        RealSensingRig sensing(h, *factory, private_data, dir / "resources", RealSensingRig::Tuning::STORE);
         h.app().add_service<OpsBeacon>(dir / "version.json");
         ActionLabSetup lab;
         lab.private_data = private_data;
         auto& screen = h.app().open_screen<ActionLabScreen>(std::move(lab));
 
-        auto wait_until = [&](const std::function<bool()>& done, double seconds) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-            while (!done() && std::chrono::steady_clock::now() < deadline) {
-                h.step();
-                std::this_thread::sleep_for(std::chrono::milliseconds(4));
-            }
-            return done();
-        };
-        ASSERT_TRUE(wait_until([&] { return !screen.available().empty(); }, 30)) << "no judges";
-        input.reconnect();
-        sensor.reconnect();
+        ASSERT_TRUE(sensing.wait_until([&] { return !screen.available().empty(); }, 30)) << "no judges";
+        sensing.input().reconnect();
+        sensing.sensor().reconnect();
         for (const char* action : { "flying", "push_out" }) {
             screen.select(action);
-            ASSERT_TRUE(wait_until([&] { return screen.recording().line_count() >= 30; }, 30))
+            ASSERT_TRUE(sensing.wait_until([&] { return screen.recording().line_count() >= 30; }, 30))
                 << action << ": nobody tracked in the footage";
         }
         auto centre = [](const Control& c) { return c.global_transform().apply({ c.size().x / 2, c.size().y / 2 }); };
@@ -280,14 +235,13 @@ TEST(ActionLabLive, TwoRecordedActionsReachTheOperationsServerThroughTheUploadDi
             "裝置上有 2 個檔案待上傳（含 2 個剛收進來的錄製）\n填名字（或直接用下面這個）再按「開始上傳」");
         dialog->name_field().set_text("lab tester");
         h.click(centre(dialog->start_button()));
-        ASSERT_TRUE(wait_until([&] { return dialog->state() == UploadDialog::State::DONE; }, 60));
+        ASSERT_TRUE(sensing.wait_until([&] { return dialog->state() == UploadDialog::State::DONE; }, 60));
         EXPECT_EQ(dialog->info().text(), "已上傳 2 檔 → 區網 " + base + " 🎉");
         EXPECT_TRUE(std::filesystem::is_empty(private_data / std::string(LabUploader::OUTBOX)));
         EXPECT_TRUE(std::filesystem::is_empty(private_data / std::string(LabUploader::MOTION_REC)));
     }
     ::unsetenv("ZYSB_CHANNEL_PREFIX");
-    server->stop();
-    serving.join();
+    server.stop();
 
     // The server's store: both recordings, packed, under the collector.
     std::vector<std::string> stored;

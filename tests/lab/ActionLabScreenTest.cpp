@@ -13,6 +13,7 @@
 #include "runtime/Slider.h"
 #include "runtime/SolidRect.h"
 #include "tests/lab/LabRig.h"
+#include "tests/support/NearColor.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,6 @@ using namespace tlw;
 using namespace tlw::test;
 
 namespace {
-
-bool near_color(Color c, Color want, int tolerance = 40)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
 
 // Whether some pixel of the box is near the colour.
 bool has_color(const FrameCapture& shot, Rect box, Color want, int tolerance = 40)

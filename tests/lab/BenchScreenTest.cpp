@@ -5,6 +5,7 @@
 #include "runtime/Label.h"
 #include "shell/ScreenRegistry.h"
 #include "tests/lab/BenchRig.h"
+#include "tests/support/NearColor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@ using namespace tlw::test;
 using nlohmann::json;
 
 namespace {
-
-bool near_color(Color c, Color want, int tolerance = 30)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
 
 bool has_color(const FrameCapture& shot, Rect box, Color want, int tolerance = 30)
 {

@@ -13,6 +13,7 @@
 #include "runtime/Label.h"
 #include "runtime/Log.h"
 #include "tests/lab/ReplayLabPanelRig.h"
+#include "tests/support/SensingLibrary.h"
 #include "zysb/ZysbLoader.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ TEST(ConfirmedThresholds, OverTheRealJudgesAMovedTravelChangesTheCountAndLandsIn
     if (text.empty())
         GTEST_SKIP() << "no real recordings beside the checkout";
     std::string why;
-    auto factory = zysb::ZysbLoader::load(fs::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    auto factory = test::load_sensing_library(&why);
     ASSERT_TRUE(factory) << why;
     std::shared_ptr<zysb::ZytReplay> replay(factory->make<zysb::ZytReplay>("ZytReplay"));
     ASSERT_TRUE(replay);

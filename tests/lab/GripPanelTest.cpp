@@ -4,6 +4,7 @@
 #include "runtime/Slider.h"
 #include "runtime/SolidRect.h"
 #include "tests/lab/LabRig.h"
+#include "tests/support/NearColor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,8 @@ using namespace tlw::test;
 
 namespace {
 
-bool near_color(Color c, Color want, int tolerance = 30)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
+// The tolerance of this screen's colour checks.
+constexpr int COLOUR_TOLERANCE = 30;
 
 // A panel on its own in a harness app.
 struct PanelRig {
@@ -121,16 +119,16 @@ TEST(GripPanel, TheActionLabShowsTheSensorsGripsAtItsPlace)
     const float track_mid = GripPanel::TRACK_HEIGHT / 2;
     // The left bar green up to 0.8 of the track, the right one orange up to 0.3.
     EXPECT_TRUE(near_color(shot.pixel(int(at.x + GripPanel::TRACK_X + 40), int(at.y + GripPanel::ROW_Y[0] + track_mid)),
-        GripPanel::GREEN));
+        GripPanel::GREEN, COLOUR_TOLERANCE));
     EXPECT_TRUE(near_color(shot.pixel(int(at.x + GripPanel::TRACK_X + 180), int(at.y + GripPanel::ROW_Y[0] + track_mid)),
-        GripPanel::GREEN));
+        GripPanel::GREEN, COLOUR_TOLERANCE));
     EXPECT_TRUE(near_color(shot.pixel(int(at.x + GripPanel::TRACK_X + 40), int(at.y + GripPanel::ROW_Y[1] + track_mid)),
-        GripPanel::ORANGE));
+        GripPanel::ORANGE, COLOUR_TOLERANCE));
     EXPECT_FALSE(near_color(shot.pixel(int(at.x + GripPanel::TRACK_X + 100), int(at.y + GripPanel::ROW_Y[1] + track_mid)),
-        GripPanel::ORANGE))
+        GripPanel::ORANGE, COLOUR_TOLERANCE))
         << "the right bar ends at 0.3 of the track";
     // The yellow mark above the track at 0.55, the panel's dark corner beside it.
     EXPECT_TRUE(near_color(shot.pixel(int(at.x + GripPanel::TRACK_X + 132), int(at.y + GripPanel::ROW_Y[0] - 2)),
-        GripPanel::YELLOW));
+        GripPanel::YELLOW, COLOUR_TOLERANCE));
     EXPECT_TRUE(near_color(shot.pixel(int(at.x + 8), int(at.y + at.h - 30)), Color { 24, 28, 38, 255 }, 12));
 }

@@ -1,35 +1,19 @@
 #include "lab/LabUploader.h"
 
-#include "opsserver/OpsServer.h"
 #include "runtime/Log.h"
+#include "tests/lab/LabOpsServer.h"
 #include "tests/lab/LabRig.h"
 #include "tests/lab/UploadRig.h"
+#include "tests/support/NamesIn.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
-#include <thread>
 
 using namespace tlw;
 using namespace tlw::test;
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<std::string> names_in(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    if (!fs::is_directory(folder))
-        return names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
 
 TEST(LabUploader, SecureBasesComeFirstAndOnlyASecureLastGoodBaseMovesForward)
 {
@@ -303,15 +287,10 @@ TEST(LabUploaderSweep, NoRecordingsFolderCreatesNothing)
 TEST(LabUploader, TheOperationsServerStoresWhatTheQueueSendsWithTheRightKeyOnly)
 {
     UploadRig rig;
-    ops::ServeOptions options;
-    options.data = rig.dir / "ops";
-    options.port = 0;
-    options.lab_key = UploadRig::KEY;
-    auto opened = ops::OpsServer::open(options);
-    ASSERT_TRUE(opened) << opened.error();
-    std::unique_ptr<ops::OpsServer> server = std::move(opened.value());
-    std::thread serving([&server] { server->run(); });
-    rig.set_candidates({ server->address() });
+    const fs::path data = rig.dir / "ops";
+    LabOpsServer server(data, UploadRig::KEY);
+    ASSERT_TRUE(server.is_open()) << server.error();
+    rig.set_candidates({ server.address() });
     const std::string bytes("\x5d\0\0\x80\0 packed", 12);
     rig.queue("rec_20260905-061530_flying_p0.csv.lzma", bytes);
     rig.queue("act_kim_20260905-061530_flying.json", "{\"a\":1}");
@@ -320,18 +299,17 @@ TEST(LabUploader, TheOperationsServerStoresWhatTheQueueSendsWithTheRightKeyOnly)
     auto result = rig.drain("kim");
     EXPECT_EQ(result.sent, 0) << "a key the server does not hold is refused";
     EXPECT_EQ(result.left, 2);
-    EXPECT_FALSE(fs::exists(options.data / "lab_uploads" / "kim"));
+    EXPECT_FALSE(fs::exists(data / "lab_uploads" / "kim"));
 
     LabSettings(rig.private_data()).set_lab_key(UploadRig::KEY);
     result = rig.drain("kim");
-    server->stop();
-    serving.join();
+    server.stop();
     EXPECT_EQ(result.sent, 2);
     EXPECT_EQ(result.left, 0);
-    EXPECT_EQ(result.base, server->address());
+    EXPECT_EQ(result.base, server.address());
     EXPECT_EQ(rig.uploader->pending_count(), 0);
     std::map<std::string, std::string> stored;
-    for (const auto& entry : fs::recursive_directory_iterator(options.data / "lab_uploads" / "kim"))
+    for (const auto& entry : fs::recursive_directory_iterator(data / "lab_uploads" / "kim"))
         if (entry.is_regular_file())
             stored[entry.path().filename().string()] = file_text(entry.path());
     EXPECT_EQ(stored, (std::map<std::string, std::string> { { "rec_20260905-061530_flying_p0.csv.lzma", bytes },

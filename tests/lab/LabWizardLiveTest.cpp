@@ -1,33 +1,27 @@
 // The data-collection wizard over the real action lab and the real sensing
 // library playing the demo footage, with the operations server on loopback
 // serving the build's demonstration pack and storing the uploads.
-#include "common/HInput.h"
-#include "common/Sensor.h"
 #include "lab/ActionLabScreen.h"
 #include "lab/LabSettings.h"
 #include "lab/LabUploader.h"
 #include "lab/LabWizard.h"
-#include "opsserver/OpsServer.h"
 #include "prescription/OpsBeacon.h"
 #include "runtime/Button.h"
 #include "runtime/Label.h"
 #include "runtime/LineEdit.h"
-#include "sensing/ActionTuning.h"
-#include "sensing/SensorHost.h"
-#include "shell/GS.h"
 #include "shell/TutorPlayer.h"
+#include "tests/lab/LabOpsServer.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/RealSensingRig.h"
+#include "tests/support/SensingLibrary.h"
 #include "tests/support/TempDir.h"
-#include "zysb/ZysbLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <unistd.h>
 
 using namespace tlw;
@@ -53,52 +47,28 @@ TEST(LabWizardLive, TwoStepsReachTheOperationsServerWithTheirRecordingsAndTheSes
     // The operations server with the same key and the demonstration pack.
     fs::create_directories(dir / "ops" / "tlw");
     fs::copy_file(TLW_TUTORIAL_PACK, dir / "ops" / "tlw" / "tutorial.zip");
-    ops::ServeOptions options;
-    options.data = dir / "ops";
-    options.port = 0;
-    options.lab_key = KEY;
-    auto opened = ops::OpsServer::open(options);
-    ASSERT_TRUE(opened) << opened.error();
-    std::unique_ptr<ops::OpsServer> server = std::move(opened.value());
-    std::thread serving([&server] { server->run(); });
-    const std::string base = server->address();
+    LabOpsServer server(dir / "ops", KEY);
+    ASSERT_TRUE(server.is_open()) << server.error();
+    const std::string base = server.address();
     std::ofstream(dir / "version.json") << nlohmann::json { { "ops_urls", nlohmann::json::array({ base }) } }.dump();
 
     const std::string prefix = "labwizard_" + std::to_string(::getpid()) + "_";
     ::setenv("ZYSB_CHANNEL_PREFIX", prefix.c_str(), 1);
     std::string why;
-    auto factory = zysb::ZysbLoader::load(fs::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    auto factory = load_sensing_library(&why);
     ASSERT_TRUE(factory) << why;
     int files_sent = -1;
     {
         AppHarness h;
-        GS& gs = h.app().add_service<GS>();
-        h.app().add_service<ActionTuning>(private_data);
-        SensorReaders readers = SensorReaders::from_factory(factory);
-        auto events = std::move(readers.events);
-        auto& sensor = h.app().add_service<Sensor>(&h.app(), std::move(readers));
-        auto& input = h.app().add_service<HInput>(std::move(events));
-        SensorHostSetup setup;
-        setup.factory = factory;
-        setup.private_data = private_data;
-        setup.resources = dir / "resources";
-        h.app().add_service<SensorHost>(sensor, input, gs, std::move(setup));
+        RealSensingRig sensing(h, *factory, private_data, dir / "resources", RealSensingRig::Tuning::STORE);
         h.app().add_service<OpsBeacon>(dir / "version.json");
         ActionLabSetup lab;
         lab.private_data = private_data;
         auto& screen = h.app().open_screen<ActionLabScreen>(std::move(lab));
 
-        auto wait_until = [&](const std::function<bool()>& done, double seconds) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-            while (!done() && std::chrono::steady_clock::now() < deadline) {
-                h.step();
-                std::this_thread::sleep_for(std::chrono::milliseconds(4));
-            }
-            return done();
-        };
-        ASSERT_TRUE(wait_until([&] { return !screen.available().empty(); }, 30)) << "no judges";
-        input.reconnect();
-        sensor.reconnect();
+        ASSERT_TRUE(sensing.wait_until([&] { return !screen.available().empty(); }, 30)) << "no judges";
+        sensing.input().reconnect();
+        sensing.sensor().reconnect();
 
         h.find_as<Button>("wizard_button")->pressed.emit();
         h.step();
@@ -106,7 +76,7 @@ TEST(LabWizardLive, TwoStepsReachTheOperationsServerWithTheirRecordingsAndTheSes
         ASSERT_NE(wizard, nullptr);
         wizard->name_field()->set_text("field tester");
         wizard->main_button().pressed.emit();
-        ASSERT_TRUE(wait_until([&] { return wizard->phase() == LabWizard::Phase::STEP; }, 60))
+        ASSERT_TRUE(sensing.wait_until([&] { return wizard->phase() == LabWizard::Phase::STEP; }, 60))
             << "the pack did not arrive: " << wizard->message().text();
         EXPECT_TRUE(wizard->pack().is_present());
         EXPECT_FALSE(fs::exists(private_data / "tutorial_dl.zip"));
@@ -117,18 +87,18 @@ TEST(LabWizardLive, TwoStepsReachTheOperationsServerWithTheirRecordingsAndTheSes
             h.step();
             ASSERT_TRUE(wizard->is_performing());
             const std::string key(LabWizard::STEPS[static_cast<size_t>(step)].key);
-            ASSERT_TRUE(wait_until([&] { return screen.recording().line_count() >= 30; }, 30))
+            ASSERT_TRUE(sensing.wait_until([&] { return screen.recording().line_count() >= 30; }, 30))
                 << key << ": nobody tracked in the footage";
             EXPECT_NE(wizard->count_line().text().find("計到"), std::string::npos);
             wizard->done_button().pressed.emit();
             h.step();
             ASSERT_EQ(wizard->phase(), LabWizard::Phase::CONFIRM);
             wizard->main_button().pressed.emit();
-            ASSERT_TRUE(wait_until(
+            ASSERT_TRUE(sensing.wait_until(
                 [&] { return wizard->phase() == LabWizard::Phase::STEP && wizard->step_index() == step + 1; }, 60));
         }
         wizard->finish_button().pressed.emit();
-        ASSERT_TRUE(wait_until([&] { return wizard->phase() == LabWizard::Phase::DONE; }, 60));
+        ASSERT_TRUE(sensing.wait_until([&] { return wizard->phase() == LabWizard::Phase::DONE; }, 60));
         EXPECT_EQ(wizard->title().text(), "收證完成 🎉");
         EXPECT_TRUE(fs::is_empty(private_data / std::string(LabUploader::OUTBOX)));
         const std::string hint = wizard->hint().text();
@@ -136,8 +106,7 @@ TEST(LabWizardLive, TwoStepsReachTheOperationsServerWithTheirRecordingsAndTheSes
         EXPECT_EQ(hint, std::to_string(files_sent) + " 個檔案已上傳雲端，謝謝！");
     }
     ::unsetenv("ZYSB_CHANNEL_PREFIX");
-    server->stop();
-    serving.join();
+    server.stop();
 
     std::vector<std::string> stored;
     for (const auto& entry : fs::recursive_directory_iterator(dir / "ops" / "lab_uploads" / "field_tester"))

@@ -10,6 +10,8 @@
 #include "shell/TutorPlayer.h"
 #include "tests/lab/LabRig.h"
 #include "tests/lab/UploadRig.h"
+#include "tests/support/NamesIn.h"
+#include "tests/support/NearColor.h"
 #include "tests/support/ZipBuilder.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int64_t ACCEPTED_AT = 1798707907; // 2026-12-31T09:05:07 UTC
-
-std::vector<std::string> names_in(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    if (!fs::is_directory(folder))
-        return names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The action lab as the wizard sees it: chosen actions, lane counts the test
 // sets, and recordings sealed into the recordings folder on every choice and
@@ -196,12 +187,6 @@ struct WizardRig : LabRig {
         return out;
     }
 };
-
-bool near_color(Color c, Color want, int tolerance)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
 
 } // namespace
 

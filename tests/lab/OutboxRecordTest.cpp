@@ -1,6 +1,7 @@
 #include "lab/OutboxRecord.h"
 
 #include "lab/LabUploader.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,13 @@ using namespace tlw::test;
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string read_all(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-} // namespace
-
 TEST(OutboxRecord, WritesSortedTwoSpaceJsonIntoAFreshOutbox)
 {
     TempDir dir;
     const nlohmann::json value = { { "zeta", 1 }, { "alpha", { { "b", 2 }, { "a", 1 } } } };
     ASSERT_TRUE(OutboxRecord::write(dir.path(), "act_x.json", value));
     const fs::path written = dir / std::string(LabUploader::OUTBOX) / "act_x.json";
-    EXPECT_EQ(read_all(written), "{\n  \"alpha\": {\n    \"a\": 1,\n    \"b\": 2\n  },\n  \"zeta\": 1\n}");
+    EXPECT_EQ(file_text(written), "{\n  \"alpha\": {\n    \"a\": 1,\n    \"b\": 2\n  },\n  \"zeta\": 1\n}");
     EXPECT_FALSE(fs::exists(dir / "act_x.json")) << "the staged copy was moved, not left behind";
 }
 

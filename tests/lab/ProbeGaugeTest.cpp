@@ -3,6 +3,7 @@
 #include "lab/ProbeGauge.h"
 
 #include "tests/support/AppHarness.h"
+#include "tests/support/NearColor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,8 @@ using namespace tlw::test;
 
 namespace {
 
-bool near_color(Color c, Color want, int tolerance = 24)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
+// The tolerance of this screen's colour checks.
+constexpr int COLOUR_TOLERANCE = 24;
 
 } // namespace
 
@@ -65,13 +63,13 @@ TEST(ProbeGauge, AValueBeyondTheRangeFillsToTheRightEnd)
     h.step();
     const FrameCapture shot = h.capture();
     // The fill runs under the dot to the right end; the dot sits there.
-    EXPECT_TRUE(near_color(shot.pixel(100 + 470, 100 + 11), ProbeGauge::FILL_PASS));
-    EXPECT_TRUE(near_color(shot.pixel(100 + 484, 100 + 13), ProbeGauge::DOT_PASS));
+    EXPECT_TRUE(near_color(shot.pixel(100 + 470, 100 + 11), ProbeGauge::FILL_PASS, COLOUR_TOLERANCE));
+    EXPECT_TRUE(near_color(shot.pixel(100 + 484, 100 + 13), ProbeGauge::DOT_PASS, COLOUR_TOLERANCE));
     // The gold line at 90 and the dashed line at 45.
-    EXPECT_TRUE(near_color(shot.pixel(100 + 243, 100 + 4), ProbeGauge::GOLD));
-    EXPECT_TRUE(near_color(shot.pixel(100 + 121, 100 + 4), ProbeGauge::SECOND));
-    EXPECT_FALSE(near_color(shot.pixel(100 + 121, 100 + 7), ProbeGauge::SECOND)) << "a gap between dashes";
+    EXPECT_TRUE(near_color(shot.pixel(100 + 243, 100 + 4), ProbeGauge::GOLD, COLOUR_TOLERANCE));
+    EXPECT_TRUE(near_color(shot.pixel(100 + 121, 100 + 4), ProbeGauge::SECOND, COLOUR_TOLERANCE));
+    EXPECT_FALSE(near_color(shot.pixel(100 + 121, 100 + 7), ProbeGauge::SECOND, COLOUR_TOLERANCE)) << "a gap between dashes";
     // An empty range: the value at its lower end, nothing fills, the dot is light red.
-    EXPECT_TRUE(near_color(shot.pixel(100 + 300, 200 + 11), ProbeGauge::TRACK));
-    EXPECT_TRUE(near_color(shot.pixel(100 + 2, 200 + 13), ProbeGauge::DOT_FAIL));
+    EXPECT_TRUE(near_color(shot.pixel(100 + 300, 200 + 11), ProbeGauge::TRACK, COLOUR_TOLERANCE));
+    EXPECT_TRUE(near_color(shot.pixel(100 + 2, 200 + 13), ProbeGauge::DOT_FAIL, COLOUR_TOLERANCE));
 }

@@ -6,6 +6,8 @@
 // instead of quietly showing a fallback in the lab.
 #include "lab/ReplayLabGlossary.h"
 
+#include "tests/lab/RealSkeletons.h"
+#include "tests/support/SensingLibrary.h"
 #include "zysb/ZysbLoader.h"
 
 #include <gtest/gtest.h>
@@ -26,36 +28,22 @@ namespace {
 namespace fs = std::filesystem;
 using G = ReplayLabGlossary;
 
-fs::path real_data()
-{
-    const char* source = std::getenv("TLW_SOURCE_DIR");
-    return fs::path(source ? source : ".") / ".." / "shared" / "data" / "real-skeletons";
-}
+fs::path real_data() { return test::RealSkeletons::folder(); }
 
+// The recording's frames with the joints as the offline judges take them.
 struct Frame {
     double t = 0;
     std::vector<zysb::Vec3> joints;
 };
 
-// A real recording: a header line, then the time in seconds and 75 joint fields.
 std::vector<Frame> load_real(const fs::path& path)
 {
     std::vector<Frame> frames;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<double> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, ',');)
-            fields.push_back(std::strtod(field.c_str(), nullptr));
-        if (fields.size() < 76)
-            continue;
+    for (const auto& read : test::RealSkeletons::read(path)) {
         Frame frame;
-        frame.t = fields[0];
-        for (int k = 0; k < 25; ++k)
-            frame.joints.push_back({ float(fields[std::size_t(1 + 3 * k)]), float(fields[std::size_t(2 + 3 * k)]),
-                float(fields[std::size_t(3 + 3 * k)]) });
+        frame.t = read.t;
+        for (const Vec3& joint : read.joints)
+            frame.joints.push_back({ joint.x, joint.y, joint.z });
         frames.push_back(std::move(frame));
     }
     return frames;
@@ -129,7 +117,7 @@ TEST(ReplayLabGlossary, TheTablesMatchWhatTheRealLibraryReportsOverRealRecording
     if (!fs::exists(real_data() / "manifest.json"))
         GTEST_SKIP() << "no real recordings at " << real_data();
     std::string why;
-    auto factory = zysb::ZysbLoader::load(fs::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    auto factory = test::load_sensing_library(&why);
     ASSERT_TRUE(factory) << why;
     auto replay = factory->make<zysb::ZytReplay>("ZytReplay");
     ASSERT_TRUE(replay);

@@ -8,6 +8,7 @@
 #include "runtime/Label.h"
 #include "runtime/Tooltip.h"
 #include "tests/lab/ReplayLabPanelRig.h"
+#include "tests/support/SensingLibrary.h"
 #include "zysb/ZysbLoader.h"
 
 #include <gtest/gtest.h>
@@ -207,8 +208,7 @@ TEST(ReplayLabScreen, OverTheRealJudgesEachVisibleLaneHasItsProbeRowsAndEditorCo
     if (text.empty())
         GTEST_SKIP() << "no real recordings beside the checkout";
     std::string why;
-    auto factory = zysb::ZysbLoader::load(
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    auto factory = test::load_sensing_library(&why);
     ASSERT_TRUE(factory) << why;
     std::shared_ptr<zysb::ZytReplay> replay(factory->make<zysb::ZytReplay>("ZytReplay"));
     ASSERT_TRUE(replay);

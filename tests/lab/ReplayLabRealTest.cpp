@@ -4,6 +4,8 @@
 // lane counts what the offline judge tool counts over the same frames.
 #include "lab/MotionRecording.h"
 #include "lab/ReplayLabSession.h"
+#include "tests/lab/RealSkeletons.h"
+#include "tests/support/SensingLibrary.h"
 #include "tests/support/TempDir.h"
 #include "zysb/ZysbLoader.h"
 
@@ -37,30 +39,6 @@ bool run(const std::string& command, std::string& out)
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-// The recorded skeleton (t in seconds, 75 joint fields) as motion recording lines.
-std::string motion_recording_of(const fs::path& recorded)
-{
-    std::ifstream in(recorded);
-    std::string line;
-    std::getline(in, line); // header
-    std::string out;
-    while (std::getline(in, line)) {
-        std::vector<double> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, ',');)
-            fields.push_back(std::strtod(field.c_str(), nullptr));
-        if (fields.size() < 76)
-            continue;
-        WorldJoints joints {};
-        for (int k = 0; k < JOINT_COUNT; ++k)
-            joints[k] = { float(fields[1 + 3 * k]), float(fields[2 + 3 * k]), float(fields[3 + 3 * k]) };
-        if (!out.empty())
-            out += "\n";
-        out += MotionRecording::line(120000 + std::llround(fields[0] * 1000.0), joints, { 0.2f, 0.8f });
-    }
-    return out;
-}
-
 // The session's frames in the judge tool's recording format, exactly.
 std::string judge_csv_of(const std::vector<ReplayFrame>& frames)
 {
@@ -86,20 +64,19 @@ std::string judge_csv_of(const std::vector<ReplayFrame>& frames)
 
 TEST(ReplayLabSession, RealJudgesCountWhatTheJudgeToolCountsAndRepeatThemselves)
 {
-    const char* source = std::getenv("TLW_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    const auto recorded = fs::path(source) / ".." / "shared" / "data" / "real-skeletons" / ELBOW_FLEXION;
+    ASSERT_NE(std::getenv("TLW_SOURCE_DIR"), nullptr);
+    const auto recorded = RealSkeletons::folder() / ELBOW_FLEXION;
     if (!fs::exists(recorded))
         GTEST_SKIP() << "no recorded skeletons beside the checkout: " << recorded;
     std::string why;
-    auto factory = zysb::ZysbLoader::load(fs::read_symlink("/proc/self/exe").parent_path().string(), &why);
+    auto factory = test::load_sensing_library(&why);
     ASSERT_TRUE(factory) << why;
     auto replay = factory->make<zysb::ZytReplay>("ZytReplay");
     ASSERT_TRUE(replay);
 
     TempDir dir;
     const auto path = dir / MotionRecording::file_name("20260905T101530", "arm_curl", 0);
-    std::ofstream(path, std::ios::binary) << motion_recording_of(recorded);
+    std::ofstream(path, std::ios::binary) << RealSkeletons::motion_recording(recorded, { 0.2f, 0.8f });
 
     ReplayLabSession session(replay.get());
     ASSERT_TRUE(session.load_file(path.string()));

@@ -11,7 +11,9 @@
 #include "lab/ReplayFigure3D.h"
 #include "shell/GS.h"
 #include "tests/lab/FakeReplay.h"
+#include "tests/lab/StandingFigure.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/NearColor.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL.h>
@@ -28,12 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using zysb::Record;
 
-bool near_color(Color c, Color want, int tolerance = 30)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
-
 // How many pixels of the box are near the colour.
 int count_color(const FrameCapture& shot, Rect box, Color want, int tolerance = 30)
 {
@@ -43,22 +39,6 @@ int count_color(const FrameCapture& shot, Rect box, Color want, int tolerance = 
             if (near_color(shot.pixel(x, y), want, tolerance))
                 ++found;
     return found;
-}
-
-// A standing figure whose arms move a little from frame to frame.
-WorldJoints figure(int frame)
-{
-    WorldJoints j {};
-    const float s = 0.02f * float(frame % 10);
-    const Vec3 points[25] = { { 0, 0.9f, 2 }, { 0, 1.2f, 2 }, { 0, 1.5f, 2 }, { 0, 1.65f, 2 }, { -0.2f, 1.4f, 2 },
-        { -0.3f, 1.15f, 2 }, { -0.32f, 0.95f + s, 2 }, { -0.33f, 0.9f + s, 2 }, { 0.2f, 1.4f, 2 },
-        { 0.3f, 1.15f, 2 }, { 0.32f, 0.95f + s, 2 }, { 0.33f, 0.9f + s, 2 }, { -0.1f, 0.85f, 2 },
-        { -0.12f, 0.45f, 2 }, { -0.12f, 0.08f, 2 }, { -0.12f, 0.02f, 1.9f }, { 0.1f, 0.85f, 2 },
-        { 0.12f, 0.45f, 2 }, { 0.12f, 0.08f, 2 }, { 0.12f, 0.02f, 1.9f }, { 0, 1.42f, 2 },
-        { -0.34f, 0.84f + s, 2 }, { -0.3f, 0.88f + s, 2 }, { 0.34f, 0.84f + s, 2 }, { 0.3f, 0.88f + s, 2 } };
-    for (int k = 0; k < 25; ++k)
-        j[k] = points[k];
-    return j;
 }
 
 struct ReplayRig {
@@ -78,7 +58,7 @@ struct ReplayRig {
         fs::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < frames; ++i)
-            out << (i ? "\n" : "") << MotionRecording::line(1000 + 16 * i, figure(i), { 0, 0 });
+            out << (i ? "\n" : "") << MotionRecording::line(1000 + 16 * i, standing_figure(i), { 0, 0 });
         return path;
     }
 
@@ -361,9 +341,9 @@ TEST(ReplayLabScreen, TheFigureIsPlacedEachFrameAndOrbitsByDragging)
     // Frame 1 puts the right hand tip on the right hand: that bone hides.
     const auto path = rig.record("rec_20260905T101530_arm_curl_p0.csv", 2);
     {
-        WorldJoints joints = figure(1);
+        WorldJoints joints = standing_figure(1);
         joints[23] = joints[11];
-        std::ofstream(path, std::ios::binary) << MotionRecording::line(1000, figure(0), { 0, 0 }) << "\n"
+        std::ofstream(path, std::ios::binary) << MotionRecording::line(1000, standing_figure(0), { 0, 0 }) << "\n"
                                               << MotionRecording::line(1016, joints, { 0, 0 });
     }
     auto& screen = rig.open();

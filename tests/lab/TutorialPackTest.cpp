@@ -3,6 +3,7 @@
 #include "prescription/OpsBeacon.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FileText.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
@@ -24,19 +25,11 @@ namespace {
 
 using Kind = ZipBuilderEntry::Kind;
 
-std::string read_all(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 std::string zip_bytes(const TempDir& dir, const std::vector<ZipBuilderEntry>& entries)
 {
     const fs::path path = dir / "built.zip";
     EXPECT_TRUE(ZipBuilder::write(path, entries));
-    return read_all(path);
+    return file_text(path);
 }
 
 const std::string MANIFEST_TEXT = R"({"Flying":{"type":"classic","frames":1}})";
@@ -102,9 +95,9 @@ TEST(TutorialPack, RefusedEntriesAreSkippedAndTheRestIsWritten)
     });
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(result.value(), 3u);
-    EXPECT_EQ(read_all(rig.root() / "tutorial/a.png"), "a");
-    EXPECT_EQ(read_all(rig.root() / "tutorial/b.png"), "b");
-    EXPECT_EQ(read_all(rig.root() / "tutorial/c.png"), "c");
+    EXPECT_EQ(file_text(rig.root() / "tutorial/a.png"), "a");
+    EXPECT_EQ(file_text(rig.root() / "tutorial/b.png"), "b");
+    EXPECT_EQ(file_text(rig.root() / "tutorial/c.png"), "c");
     EXPECT_FALSE(fs::exists(rig.root().parent_path() / "evil.png"));
     EXPECT_FALSE(fs::exists(rig.root() / "abs.png"));
     EXPECT_FALSE(fs::exists(rig.root() / "a\\b.png"));
@@ -122,8 +115,8 @@ TEST(TutorialPack, TheManifestIsWrittenLastEvenWhenListedFirst)
         { "tutorial/Flying/Flying_000.png", "png0" },
     });
     ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(read_all(rig.root() / "tutorial/Flying/Flying_000.png"), "png0");
-    EXPECT_EQ(read_all(rig.root() / "tutorial/manifest.json"), MANIFEST_TEXT);
+    EXPECT_EQ(file_text(rig.root() / "tutorial/Flying/Flying_000.png"), "png0");
+    EXPECT_EQ(file_text(rig.root() / "tutorial/manifest.json"), MANIFEST_TEXT);
     EXPECT_TRUE(rig.pack->is_present());
     const auto png_time = fs::last_write_time(rig.root() / "tutorial/Flying/Flying_000.png");
     EXPECT_LE(png_time, fs::last_write_time(rig.root() / "tutorial/manifest.json"));

@@ -8,6 +8,7 @@
 #include "shell/RoundedPanel.h"
 #include "tests/lab/LabRig.h"
 #include "tests/lab/UploadRig.h"
+#include "tests/support/NearColor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,6 @@ using namespace tlw::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool near_color(Color c, Color want, int tolerance)
-{
-    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-        && std::abs(c.b - want.b) <= tolerance;
-}
 
 Vec2 centre_of(const Control& control)
 {

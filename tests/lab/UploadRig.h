@@ -10,9 +10,11 @@
 #include "prescription/OpsBeacon.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FileText.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -129,20 +131,6 @@ private:
     std::string m_slow_name;
     double m_slow_seconds = 0;
 };
-
-inline std::string file_text(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct UploadRig {
     static constexpr const char* KEY = "LABKY_0123456789abcdef01234567";

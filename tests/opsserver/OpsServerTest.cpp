@@ -7,9 +7,11 @@
 
 #include "tests/opsserver/OpsServerProcess.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FileText.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/SelfSignedCertificate.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,20 +26,6 @@ using namespace tlw::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-void write(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<ops::BeaconRecord> stored_beacons(const fs::path& data)
 {
@@ -65,10 +53,10 @@ struct Served {
     explicit Served(bool with_key = true, std::string latest = R"({"versionCode": 50})")
     {
         if (!latest.empty())
-            write(data / "tlw" / "latest.json", latest);
+            write_file(data / "tlw" / "latest.json", latest);
         std::vector<std::string> extra;
         if (with_key) {
-            write(dir / "lab.key", "  s3cret-key \nsecond line\n");
+            write_file(dir / "lab.key", "  s3cret-key \nsecond line\n");
             extra = { "--lab-key-file", (dir / "lab.key").string() };
         }
         server = std::make_unique<OpsServerProcess>(data, extra);
@@ -116,9 +104,9 @@ TEST(BeaconHandler, StoresAnObjectAndAnswersUpdateAgainstTheNewestVersionRecord)
     EXPECT_GT(first.received_unix, 1600000000);
 
     // The record is read afresh: a newer one turns the answer at once, a broken one gives {}.
-    write(s.data / "tlw" / "latest.json", R"({"versionCode": 60})");
+    write_file(s.data / "tlw" / "latest.json", R"({"versionCode": 60})");
     EXPECT_EQ(client->Post("/beacon", cases[1].body, "application/json")->body, R"({"update":true})");
-    write(s.data / "tlw" / "latest.json", "{not json");
+    write_file(s.data / "tlw" / "latest.json", "{not json");
     EXPECT_EQ(client->Post("/beacon", cases[0].body, "application/json")->body, "{}");
 }
 
@@ -138,10 +126,10 @@ TEST(TlwFileHandler, ServesThePublishedFilesByteForByteAndNothingElse)
     Served s;
     std::string pack("PK\3\4 pack bytes \0\xff", 19);
     std::string tutorial("PK\3\4 tutorial", 13);
-    write(s.data / "tlw" / "packs" / "demo_games.zip", pack);
-    write(s.data / "tlw" / "tutorial.zip", tutorial);
-    write(s.data / "tlw" / "notes.txt", "not published");
-    write(s.data / "secret.txt", "outside");
+    write_file(s.data / "tlw" / "packs" / "demo_games.zip", pack);
+    write_file(s.data / "tlw" / "tutorial.zip", tutorial);
+    write_file(s.data / "tlw" / "notes.txt", "not published");
+    write_file(s.data / "secret.txt", "outside");
     fs::create_symlink(s.data / "secret.txt", s.data / "tlw" / "packs" / "linked.zip");
     fs::create_symlink(s.data / "secret.txt", s.data / "tlw" / "tlw.apk");
     auto client = s.server->client();
@@ -247,8 +235,8 @@ TEST(LabUploadHandler, StoresUnderCollectorAndDayOnceAndKeepsOtherBytesBeside)
         auto day = days[0].filename().string();
         EXPECT_EQ(day.size(), 8u);
         EXPECT_EQ(day.find_first_not_of("0123456789"), std::string::npos) << day;
-        EXPECT_EQ(read(days[0] / "rec_1.csv"), bytes);
-        EXPECT_EQ(read(days[0] / "rec_1_2.csv"), "other bytes");
+        EXPECT_EQ(file_text(days[0] / "rec_1.csv"), bytes);
+        EXPECT_EQ(file_text(days[0] / "rec_1_2.csv"), "other bytes");
         EXPECT_EQ(files_under(days[0]), 2) << "the same bytes again make no second copy";
 
         auto store = ops::SqliteOpsStore::open(s.data / "ops.sqlite");
@@ -340,7 +328,7 @@ TEST(OpsServer, SpeaksTlsThatTheDevicesClientAcceptsOnlyWithTheTestCa)
 TEST(OpsServer, RefusesBadCommandLinesAndWarnsOfAPlainListenerBeyondLoopback)
 {
     TempDir dir;
-    write(dir / "empty.key", "   \n");
+    write_file(dir / "empty.key", "   \n");
     OpsServerProcess empty_key(dir / "data", { "--lab-key-file", (dir / "empty.key").string() });
     EXPECT_TRUE(empty_key.url().empty());
     EXPECT_EQ(empty_key.stop(), 2);

@@ -1,6 +1,7 @@
 #include "platform/Browser.h"
 #include "platform/Environment.h"
 #include "runtime/Log.h"
+#include "tests/support/FileText.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/platform/ScopedEnvironment.h"
 #include "tests/platform/StandInProgram.h"
@@ -22,14 +23,6 @@ namespace fs = std::filesystem;
 fs::path write_opener(const fs::path& path, const fs::path& record)
 {
     return write_program(path, "printf '%s\\n' \"$#\" \"$@\" > '" + record.string() + "'\n");
-}
-
-std::string read_all(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -74,7 +67,7 @@ TEST(Browser, TheAddressIsTheOpenersLastArgumentAsGiven)
     const std::string url = "https://example.org/find?q=$(touch${IFS}pwned);`id`&x='1'";
     ASSERT_TRUE(browser.open(url));
     ASSERT_TRUE(pump_until(h, [&] { return browser.running_openers() == 0; }));
-    EXPECT_EQ(read_all(record), "2\n--new-window\n" + url + "\n");
+    EXPECT_EQ(file_text(record), "2\n--new-window\n" + url + "\n");
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(fs::exists(dir / "pwned"));
 }
@@ -113,7 +106,7 @@ TEST(Browser, TheSystemOpenerIsXdgOpenFromThePath)
     Browser browser(h.app());
     ASSERT_TRUE(browser.open("https://example.org/help"));
     ASSERT_TRUE(pump_until(h, [&] { return browser.running_openers() == 0; }));
-    EXPECT_EQ(read_all(record), "1\nhttps://example.org/help\n");
+    EXPECT_EQ(file_text(record), "1\nhttps://example.org/help\n");
 }
 
 } // namespace tlw::test

@@ -2,6 +2,7 @@
 #include "platform/HttpWait.h"
 #include "runtime/Log.h"
 #include "tests/support/AppHarness.h"
+#include "tests/support/FileText.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TempDir.h"
 
@@ -44,14 +45,6 @@ std::optional<HttpResult> await_result(AppHarness& h, HttpWait wait)
     h.screen().start(await_into(std::move(wait), result));
     pump_until(h, [&] { return result.has_value(); });
     return result;
-}
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> folder_entries(const fs::path& folder)
@@ -254,7 +247,7 @@ TEST_F(HttpClientTest, DownloadReportsRisingByteCountsAndPlacesTheFile)
     ASSERT_TRUE(result->ok()) << result->error;
     EXPECT_EQ(result->bytes_received, body.size());
     EXPECT_TRUE(result->body.empty());
-    EXPECT_EQ(read_file(folder / "big.bin"), body);
+    EXPECT_EQ(file_text(folder / "big.bin"), body);
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string> { "big.bin" });
 
     ASSERT_GE(progress.size(), 3u) << "the count rose as the body arrived";
@@ -288,7 +281,7 @@ TEST_F(HttpClientTest, FailedDownloadLeavesNoPartialFileAndKeepsTheOldOne)
         auto result = await_result(h, client.download(make_download(c.url, target, c.timeout)));
         ASSERT_TRUE(result) << c.name << " never ended";
         EXPECT_EQ(result->outcome, c.outcome) << c.name << ": " << result->error;
-        EXPECT_EQ(read_file(target), "the old content") << c.name;
+        EXPECT_EQ(file_text(target), "the old content") << c.name;
         EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string> { "content.zip" }) << c.name;
     }
 
@@ -314,7 +307,7 @@ TEST(HttpClientDownload, WithoutAWholeTimeOutOnlyAStallEndsTheTransfer)
     auto done = await_result(h, client.download(std::move(slow)));
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->ok()) << done->error;
-    EXPECT_EQ(read_file(folder / "slow.bin"), body);
+    EXPECT_EQ(file_text(folder / "slow.bin"), body);
 
     HttpDownload stalled = make_download(server.url("/stalls"), folder / "stalled.bin", HttpDownload::NO_TIMEOUT);
     stalled.stall_seconds = 1;

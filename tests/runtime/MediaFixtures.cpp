@@ -1,9 +1,11 @@
 #include "tests/runtime/MediaFixtures.h"
 
+#include "content/tools/appside/VorbisWriter.h"
+
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
-#include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -30,65 +32,12 @@ bool write_ogg_vorbis(const std::string& path, double seconds, int sample_rate)
     File file(std::fopen(path.c_str(), "wb"));
     if (!file)
         return false;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, sample_rate, 0.1f) != 0) {
-        vorbis_info_clear(&vi);
-        return false;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-
-    ogg_packet header, header_comment, header_code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &header_comment, &header_code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &header_comment);
-    ogg_stream_packetin(&os, &header_code);
-    ogg_page page;
-    bool ok = true;
-    while (ogg_stream_flush(&os, &page))
-        ok = ok && write_page(file.get(), page);
-
-    long total = std::lround(seconds * sample_rate), done = 0;
-    const long BLOCK = 1024;
-    bool eos = false;
-    while (!eos && ok) {
-        long n = std::min(BLOCK, total - done);
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, int(n));
-            for (long i = 0; i < n; ++i)
-                buffer[0][i] = 0.3f * float(std::sin(2 * M_PI * 440.0 * double(done + i) / sample_rate));
-            vorbis_analysis_wrote(&vd, int(n));
-            done += n;
-        } else {
-            vorbis_analysis_wrote(&vd, 0); // the end
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page)) {
-                    ok = ok && write_page(file.get(), page);
-                    if (ogg_page_eos(&page))
-                        eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return ok;
+    const long total = std::max(0L, std::lround(seconds * sample_rate));
+    std::vector<float> tone(static_cast<size_t>(total));
+    for (long i = 0; i < total; ++i)
+        tone[static_cast<size_t>(i)] = 0.3f * float(std::sin(2 * M_PI * 440.0 * double(i) / sample_rate));
+    const std::vector<uint8_t> bytes = tools::encode_vorbis(tone, sample_rate, { 0.1f, 7, "" });
+    return !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 
 bool write_ogg_theora(const std::string& path, int width, int height, int fps, const std::vector<Color>& frames)

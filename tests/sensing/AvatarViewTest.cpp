@@ -6,6 +6,7 @@
 #include "shell/Paths.h"
 #include "tests/support/AppHarness.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,6 @@ struct Rig {
     }
 };
 
-void write_text(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
 ::testing::AssertionResult near(Color got, Color want, int tolerance = 4)
 {
     if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance)
@@ -109,7 +104,7 @@ TEST(FaceHole, ReadsTheFileOnlyWhenItIsWholeAndLargeEnough)
         { R"({"cx": "0.4", "cy": 0.5, "r": 0.3})", fallback },
     };
     for (const auto& c : cases) {
-        write_text(dir / "head_hole.json", c.text);
+        write_file(dir / "head_hole.json", c.text);
         EXPECT_EQ(FaceHole::read((dir / "head_hole.json").string()), c.want) << c.text;
     }
     EXPECT_EQ(FaceHole::read((dir / "missing.json").string()), fallback);
@@ -269,7 +264,7 @@ TEST(AvatarView, HeadFrameGrowsUpwardWithHeadBody)
     for (const auto& c : cases) {
         Rig rig;
         rig.art("head", 100, 120);
-        write_text(rig.set_folder() / "head_hole.json", R"({"cx": 0.5, "cy": 0.75, "r": 0.2})");
+        write_file(rig.set_folder() / "head_hole.json", R"({"cx": 0.5, "cy": 0.75, "r": 0.2})");
         rig.gs->head_body = c.head_body;
         AvatarView& doll = rig.doll();
         ASSERT_TRUE(doll.has_head_frame());
@@ -289,7 +284,7 @@ TEST(AvatarView, HeadFrameGrowsUpwardWithHeadBody)
     // A tilted head turns the frame and the hole's offset with it.
     Rig rig;
     rig.art("head", 100, 120);
-    write_text(rig.set_folder() / "head_hole.json", R"({"cx": 0.5, "cy": 0.75, "r": 0.2})");
+    write_file(rig.set_folder() / "head_hole.json", R"({"cx": 0.5, "cy": 0.75, "r": 0.2})");
     AvatarView& doll = rig.doll();
     auto tilted = body();
     tilted[3] = tilted[2] + Vec2 { 60, 0 };

@@ -7,6 +7,7 @@
 #include "tests/support/AppHarness.h"
 #include "tests/support/FakeZysb.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@ namespace {
 
 constexpr double FRAME = 1.0 / 30.0;
 using Phase = SensorHost::Phase;
-
-void write_file(const std::filesystem::path& path, const std::string& text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A host over stand-in readers and a stand-in core; the live channel is the
 // zyt one the core would write, driven by the test.

@@ -1,6 +1,7 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/JsonFile.h"
+#include "runtime/AsciiCase.h"
 #include "runtime/Image.h"
 #include "shell/Paths.h"
 #include "tests/support/TempDir.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <set>
 
@@ -66,13 +66,6 @@ void add_names(const nlohmann::json& list, std::vector<std::string>& names)
             names.push_back(name.get<std::string>());
 }
 
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
 
 // Every picture a demo program names is in its game's textures; the drum
@@ -107,7 +100,7 @@ TEST(DemoContent, EveryPictureAProgramNamesIsAmongItsGamesTextures)
         for (const auto& guest : program["GuestPool"])
             add_names(guest["ObjImage"], names);
         for (const auto& [kind, images] : program["Effect"]["Dic"].items()) {
-            if (upper(kind) == "CUSTBURST" && images.is_array() && !images.empty()) {
+            if (AsciiCase::upper(kind) == "CUSTBURST" && images.is_array() && !images.empty()) {
                 ++custom_bursts;
                 add_names(images, names);
             }
@@ -128,7 +121,7 @@ TEST(DemoContent, EveryPictureAProgramNamesIsAmongItsGamesTextures)
     std::vector<std::string> hands;
     add_names(program("06FruitGrab")["User"]["JointImage"], hands);
     auto closed = [](const std::string& name) {
-        const std::string u = upper(name);
+        const std::string u = AsciiCase::upper(name);
         return u.find("GRAB") != std::string::npos || u.find("CLOSE") != std::string::npos;
     };
     EXPECT_TRUE(std::any_of(hands.begin(), hands.end(), closed)) << "a closed hand";

@@ -6,7 +6,6 @@
 #include "shell/VoiceEngine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 
 namespace tlw::test {
@@ -35,12 +34,12 @@ public:
     std::vector<SpeechVoice> voices() const override { return script; }
     std::vector<SpeechVoice> voices_for_language(std::string_view tag) const override
     {
-        std::string wanted = normalised(tag);
+        std::string wanted = SpeechVoice::normalised_tag(tag);
         std::vector<SpeechVoice> exact, narrower;
         for (const SpeechVoice& v : script) {
             bool e = false, n = false;
             for (const std::string& language : v.languages) {
-                std::string have = normalised(language);
+                std::string have = SpeechVoice::normalised_tag(language);
                 e = e || have == wanted;
                 n = n || have.rfind(wanted + "-", 0) == 0;
             }
@@ -72,15 +71,6 @@ public:
     {
         if (on_done)
             on_done(id);
-    }
-
-private:
-    static std::string normalised(std::string_view tag)
-    {
-        std::string out;
-        for (char c : tag)
-            out += c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
-        return out;
     }
 };
 

@@ -1,5 +1,6 @@
 // The in-process core through the real library: replay folders played into
 // the zyt channel, colour plane modes, recordings, restarts.
+#include "tests/support/FileText.h"
 #include "tests/zysb/ReplayFixture.h"
 
 #include <lzma.h>
@@ -12,14 +13,6 @@ namespace tlw::test {
 namespace {
 
 using namespace zysb;
-
-std::string read_all(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The bytes an LZMA-alone file holds, through liblzma's own decoder; nothing
 // when it is not such a file.
@@ -266,7 +259,7 @@ TEST_F(SensorCoreTest, SkeletonRecordingStaysInItsFolderAndCompresses)
     EXPECT_EQ(std::filesystem::path(path).filename(), "_._x_evil_key.csv");
     EXPECT_EQ(core->stop_skeleton_recording(), "") << "nothing is recording any more";
 
-    std::istringstream lines(read_all(path));
+    std::istringstream lines(file_text(path));
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line.rfind("time,slot,person_id,j0_x,j0_y,j0_z,", 0), 0u);
@@ -283,8 +276,8 @@ TEST_F(SensorCoreTest, SkeletonRecordingStaysInItsFolderAndCompresses)
     std::string packed = core->compress_skeleton_file(path);
     ASSERT_EQ(packed, path + ".lzma");
     EXPECT_TRUE(std::filesystem::exists(path)) << "the source stays";
-    std::string compressed = read_all(packed);
-    std::string original = read_all(path);
+    std::string compressed = file_text(packed);
+    std::string original = file_text(path);
     EXPECT_EQ(lzma_alone_decode(compressed), original) << "the LZMA-alone format, whole";
     EXPECT_EQ(core->compress_skeleton_file((m_temp / "missing.csv").string()), "");
 }
@@ -302,7 +295,7 @@ TEST_F(SensorCoreTest, RecordingAgainUnderOneKeyKeepsEveryRecording)
         ASSERT_TRUE(eventually([&] { return core->stats()["frames_captured"].get<int64_t>() > start + 2 + i; }));
         paths.push_back(core->stop_skeleton_recording());
         ASSERT_FALSE(paths.back().empty());
-        contents.push_back(read_all(paths.back()));
+        contents.push_back(file_text(paths.back()));
     }
     EXPECT_EQ(std::filesystem::path(paths[0]).filename(), "arm_curl.csv");
     EXPECT_EQ(std::filesystem::path(paths[1]).filename(), "arm_curl-2.csv");
@@ -314,7 +307,7 @@ TEST_F(SensorCoreTest, RecordingAgainUnderOneKeyKeepsEveryRecording)
     }
     EXPECT_EQ(files, 3);
     for (size_t i = 0; i < paths.size(); ++i)
-        EXPECT_EQ(read_all(paths[i]), contents[i]) << "no recording was replaced: " << paths[i];
+        EXPECT_EQ(file_text(paths[i]), contents[i]) << "no recording was replaced: " << paths[i];
 }
 
 TEST_F(SensorCoreTest, CompressedRecordingOfManyChunksRestoresByteForByte)
@@ -333,12 +326,12 @@ TEST_F(SensorCoreTest, CompressedRecordingOfManyChunksRestoresByteForByte)
     auto core = make_core(write_replay("pack", ReplayPlan {}));
     std::string packed = core->compress_skeleton_file(path);
     ASSERT_EQ(packed, path + ".lzma");
-    EXPECT_EQ(lzma_alone_decode(read_all(packed)), original);
+    EXPECT_EQ(lzma_alone_decode(file_text(packed)), original);
     EXPECT_FALSE(std::filesystem::exists(packed + ".tmp"));
     std::ofstream(path, std::ios::binary | std::ios::trunc).flush();
     packed = core->compress_skeleton_file(path);
     ASSERT_EQ(packed, path + ".lzma");
-    EXPECT_EQ(lzma_alone_decode(read_all(packed)), std::string()) << "an empty recording packs to an empty stream";
+    EXPECT_EQ(lzma_alone_decode(file_text(packed)), std::string()) << "an empty recording packs to an empty stream";
 }
 
 TEST_F(SensorCoreTest, SecondCoreFindsTheChannelTaken)

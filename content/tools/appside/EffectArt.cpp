@@ -1,5 +1,6 @@
 #include "content/tools/appside/EffectArt.h"
 
+#include "content/tools/appside/SupersampledPaint.h"
 #include "platform/Files.h"
 #include "runtime/Image.h"
 
@@ -14,9 +15,7 @@
 namespace tlw {
 namespace {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
+using Rgba = SupersampledPaint::Rgba;
 
 // A picture as a function of the unit square (0..1 both ways, y down).
 using Shape = std::function<Rgba(double x, double y)>;
@@ -145,27 +144,10 @@ Shape poof()
     };
 }
 
+// A square picture of `size` pixels; the shape sees the unit square.
 Image paint(int size, const Shape& shape)
 {
-    Image image(size, size, { 0, 0, 0, 0 });
-    constexpr int SUB = 4;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < SUB; ++sy)
-                for (int sx = 0; sx < SUB; ++sx) {
-                    const Rgba c = shape((x + (sx + 0.5) / SUB) / size, (y + (sy + 0.5) / SUB) / size);
-                    r += c.r * c.a;
-                    g += c.g * c.a;
-                    b += c.b * c.a;
-                    a += c.a;
-                }
-            if (a <= 0)
-                continue;
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(255.0 * clamp01(v))); };
-            image.set_pixel(x, y, { byte(r / a), byte(g / a), byte(b / a), byte(a / (SUB * SUB)) });
-        }
-    return image;
+    return SupersampledPaint::paint(size, size, [&](double x, double y) { return shape(x / size, y / size); });
 }
 
 } // namespace

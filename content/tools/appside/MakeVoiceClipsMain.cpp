@@ -14,7 +14,6 @@
 #include "shell/Voice.h"
 
 #include <algorithm>
-#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -44,30 +43,22 @@ std::optional<Table> read_table(const std::filesystem::path& path)
     return table;
 }
 
-std::string normalised(std::string_view tag)
-{
-    std::string out;
-    for (char c : tag)
-        out += c == '_' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The voice Voice would choose for the locale: its tags in order (a tag also
 // finds narrower ones), then the first two letters ("zh" also finds "cmn").
 std::string voice_for(const std::vector<SpeechVoice>& voices, const std::string& locale)
 {
     for (const std::string& tag : Voice::lang_tags(locale)) {
-        std::string want = normalised(tag);
+        std::string want = SpeechVoice::normalised_tag(tag);
         for (const SpeechVoice& v : voices)
             for (const std::string& language : v.languages) {
-                std::string have = normalised(language);
+                std::string have = SpeechVoice::normalised_tag(language);
                 if (have == want || have.rfind(want + "-", 0) == 0)
                     return v.id;
             }
     }
-    std::string two = normalised(locale.substr(0, 2));
+    std::string two = SpeechVoice::normalised_tag(locale.substr(0, 2));
     for (const SpeechVoice& v : voices) {
-        std::string language = normalised(v.language);
+        std::string language = SpeechVoice::normalised_tag(v.language);
         if (language.starts_with(two) || (two == "zh" && language.starts_with("cmn")))
             return v.id;
     }

@@ -1,5 +1,6 @@
 #include "content/tools/appside/RoomArt.h"
 
+#include "content/tools/appside/SupersampledPaint.h"
 #include "platform/Files.h"
 #include "runtime/Image.h"
 
@@ -14,12 +15,9 @@
 namespace tlw {
 namespace {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
+using Rgba = SupersampledPaint::Rgba;
 // A picture as a function of its pixel plane (x right, y down, in pixels).
-using Shape = std::function<Rgba(double x, double y)>;
+using Shape = SupersampledPaint::Shape;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -71,29 +69,6 @@ Rgba rimmed(double distance, double edge, const Rgba& rim, const Rgba& fill)
     if (distance > 0)
         return {};
     return distance > -edge ? rim : fill;
-}
-
-Image paint(int w, int h, const Shape& shape)
-{
-    Image image(w, h, { 0, 0, 0, 0 });
-    constexpr int SUB = 4;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            double r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < SUB; ++sy)
-                for (int sx = 0; sx < SUB; ++sx) {
-                    const Rgba c = shape(x + (sx + 0.5) / SUB, y + (sy + 0.5) / SUB);
-                    r += c.r * c.a;
-                    g += c.g * c.a;
-                    b += c.b * c.a;
-                    a += c.a;
-                }
-            if (a <= 0)
-                continue;
-            auto byte = [](double v) { return static_cast<uint8_t>(std::lround(255.0 * clamp01(v))); };
-            image.set_pixel(x, y, { byte(r / a), byte(g / a), byte(b / a), byte(a / (SUB * SUB)) });
-        }
-    return image;
 }
 
 const Rgba WHITE = rgb(255, 255, 255);
@@ -369,7 +344,7 @@ bool RoomArt::draw(const std::filesystem::path& out, nlohmann::json& manifest_fi
         { "BackGroundImage/GameRoomBG.png", 640, 360, room_background(640, 360), nullptr },
     };
     for (const auto& picture : pictures) {
-        if (!write(paint(picture.w, picture.h, picture.shape), out / picture.key))
+        if (!write(SupersampledPaint::paint(picture.w, picture.h, picture.shape), out / picture.key))
             return false;
         nlohmann::json entry = { { "size", { picture.w, picture.h } } };
         if (!picture.border.is_null())
@@ -391,12 +366,12 @@ bool RoomArt::draw_badges(const std::filesystem::path& out, nlohmann::json& mani
     };
     for (auto& [key, glyph] : badge_glyphs()) {
         const std::string name = std::string("ActionBadges/act_") + key + ".png";
-        if (!write(paint(SIDE, SIDE, action_badge(SIDE, plate_of(key), glyph)), out / name))
+        if (!write(SupersampledPaint::paint(SIDE, SIDE, action_badge(SIDE, plate_of(key), glyph)), out / name))
             return false;
         manifest_files[name] = { { "size", { SIDE, SIDE } } };
     }
     constexpr int PILL_W = 128, PILL_H = 80;
-    if (!write(paint(PILL_W, PILL_H, pill(PILL_W, PILL_H)), out / "ActionBadges/pill_bg.png"))
+    if (!write(SupersampledPaint::paint(PILL_W, PILL_H, pill(PILL_W, PILL_H)), out / "ActionBadges/pill_bg.png"))
         return false;
     manifest_files["ActionBadges/pill_bg.png"] = { { "size", { PILL_W, PILL_H } }, { "border", border(30, 30, 30, 30) } };
     return true;
@@ -445,7 +420,7 @@ bool RoomArt::draw_category_icons(const std::filesystem::path& flat_ui)
         { "cat_lowerlimb", rgb(130, 90, 200), join(join({ head, trunk }, arms_down), legs_stepping), {}, legs_stepping },
     };
     for (const Icon& icon : icons)
-        if (!write(paint(W, H, category_icon(W, H, icon.plate, icon.sign, icon.boxes, icon.marked)),
+        if (!write(SupersampledPaint::paint(W, H, category_icon(W, H, icon.plate, icon.sign, icon.boxes, icon.marked)),
                 flat_ui / "cat" / (std::string(icon.name) + ".png")))
             return false;
     return true;

@@ -17,24 +17,25 @@ void append_page(std::vector<uint8_t>& out, const ogg_page& page)
 
 } // namespace
 
-std::vector<uint8_t> encode_vorbis(const std::vector<int16_t>& samples, int sample_rate)
+std::vector<uint8_t> encode_vorbis(const std::vector<float>& samples, int sample_rate, const VorbisOptions& options)
 {
     std::vector<uint8_t> out;
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, sample_rate, 0.4f) != 0) {
+    if (vorbis_encode_init_vbr(&vi, 1, sample_rate, options.quality) != 0) {
         vorbis_info_clear(&vi);
         return out;
     }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
-    vorbis_comment_add_tag(&vc, "ENCODER", "trillowen make_voice_clips");
+    if (!options.encoder.empty())
+        vorbis_comment_add_tag(&vc, "ENCODER", options.encoder.c_str());
     vorbis_dsp_state vd;
     vorbis_analysis_init(&vd, &vi);
     vorbis_block vb;
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1);
+    ogg_stream_init(&os, options.serial);
 
     ogg_packet header, header_comment, header_code;
     vorbis_analysis_headerout(&vd, &vc, &header, &header_comment, &header_code);
@@ -52,12 +53,11 @@ std::vector<uint8_t> encode_vorbis(const std::vector<int16_t>& samples, int samp
         size_t n = std::min(BLOCK, samples.size() - done);
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&vd, int(n));
-            for (size_t i = 0; i < n; ++i)
-                buffer[0][i] = float(samples[done + i]) / 32768.0f;
+            std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(done), n, buffer[0]);
             vorbis_analysis_wrote(&vd, int(n));
             done += n;
         } else {
-            vorbis_analysis_wrote(&vd, 0);
+            vorbis_analysis_wrote(&vd, 0); // the end
         }
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
             vorbis_analysis(&vb, nullptr);
@@ -79,6 +79,13 @@ std::vector<uint8_t> encode_vorbis(const std::vector<int16_t>& samples, int samp
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
     return out;
+}
+
+std::vector<uint8_t> encode_vorbis(const std::vector<int16_t>& samples, int sample_rate)
+{
+    std::vector<float> scaled(samples.size());
+    std::transform(samples.begin(), samples.end(), scaled.begin(), [](int16_t s) { return float(s) / 32768.0f; });
+    return encode_vorbis(scaled, sample_rate, VorbisOptions {});
 }
 
 } // namespace tlw::tools
