@@ -9,6 +9,8 @@
 #include "tests/app/AppRun.h"
 #include "tests/app/PrescribedDayRig.h"
 #include "tests/app/SensordRun.h"
+#include "tests/support/CountOf.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,22 +38,6 @@ constexpr int RUN_LIMIT_SEC = 800;
 // that finds no active service within 10 s ends the app with exit code 2.
 constexpr double GIVE_UP_STOP_SEC = 75;
 constexpr double SHORT_STOP_SEC = 10;
-
-std::string read_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-size_t count_of(const std::string& text, const std::string& needle)
-{
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-        ++n;
-    return n;
-}
 
 // The log line of a game's screenshot, as far as the test needs it.
 std::string shot(const std::string& game, const std::string& step) { return "/" + game + "_" + step + ".png ("; }
@@ -98,7 +84,7 @@ struct LiveDayRun {
                 exit_code = code;
                 break;
             }
-            if (!stopped && read_text(rig.log).find(shot(FIRST_GAME, "countdown")) != std::string::npos) {
+            if (!stopped && file_text(rig.log).find(shot(FIRST_GAME, "countdown")) != std::string::npos) {
                 sensor.stop();
                 stopped = true;
                 go_on_at = std::chrono::steady_clock::now()
@@ -109,7 +95,7 @@ struct LiveDayRun {
                 go_on_at.reset();
             }
         }
-        output = read_text(rig.log);
+        output = file_text(rig.log);
         EXPECT_NE(output.find("[SensorHost] 偵測到外部供給者"), std::string::npos)
             << "the app reads the service's channel instead of hosting a core";
         ASSERT_TRUE(stopped) << "the first game's countdown never came\n" << output.substr(0, 30000);
@@ -127,7 +113,7 @@ struct LiveDayRun {
     }
     nlohmann::json cardio_day() const
     {
-        return nlohmann::json::parse(read_text(rig.private_data / "cardio_day.json"), nullptr, false);
+        return nlohmann::json::parse(file_text(rig.private_data / "cardio_day.json"), nullptr, false);
     }
     size_t at(const std::string& needle) const { return output.find(needle); }
 };

@@ -5,7 +5,9 @@
 
 #include "tests/app/AppRun.h"
 #include "tests/opsserver/OpsServerProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,20 +24,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<ops::BeaconRecord> stored_beacons(const fs::path& data)
 {
     auto store = ops::SqliteOpsStore::open(data / "ops.sqlite");
@@ -46,7 +34,7 @@ std::vector<ops::BeaconRecord> stored_beacons(const fs::path& data)
 
 struct Served {
     TempDir dir;
-    json build = json::parse(read(fs::path(TLW_BUILD_RECORD)));
+    json build = json::parse(file_text(fs::path(TLW_BUILD_RECORD)));
     fs::path data = dir / "ops";
     fs::path priv = dir / "private";
     std::unique_ptr<OpsServerProcess> server;
@@ -54,9 +42,9 @@ struct Served {
     Served()
     {
         // A newer package is published, so the server answers {"update": true}.
-        write(data / "tlw" / "latest.json", json({ { "versionCode", build["versionCode"].get<int>() + 1 } }).dump());
+        write_file(data / "tlw" / "latest.json", json({ { "versionCode", build["versionCode"].get<int>() + 1 } }).dump());
         server = std::make_unique<OpsServerProcess>(data);
-        write(priv / "rehab.cfg", "[ops]\nurl=\"" + server->url() + "\"\n");
+        write_file(priv / "rehab.cfg", "[ops]\nurl=\"" + server->url() + "\"\n");
     }
 };
 
@@ -66,19 +54,19 @@ TEST(OpsBeacon, AGameRunReportsItsStartupBeaconAndLeavesItsFilesInOrder)
 {
     Served served;
     ASSERT_FALSE(served.server->url().empty()) << served.server->output();
-    write(served.priv / "raw_skeleton" / "K.csv", "0,1,2\n3,4,5\n");
+    write_file(served.priv / "raw_skeleton" / "K.csv", "0,1,2\n3,4,5\n");
 
     const fs::path log = served.dir / "app.log";
     AppRun run(served.priv, log, { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo" }, "ops_beacon_run_");
-    EXPECT_EQ(run.wait(90), 0) << read(log);
-    const std::string output = read(log);
+    EXPECT_EQ(run.wait(90), 0) << file_text(log);
+    const std::string output = file_text(log);
     EXPECT_NE(output.find("[OpsBeacon] 撈回 1 個沒入佇列的骨架檔"), std::string::npos) << output;
 
-    const json usage = json::parse(read(served.priv / "usage.json"), nullptr, false);
+    const json usage = json::parse(file_text(served.priv / "usage.json"), nullptr, false);
     EXPECT_EQ(usage["boots"], 1);
     EXPECT_EQ(usage["games_today"], 1);
     EXPECT_FALSE(fs::exists(served.priv / "alive.json")) << "an orderly end deletes it";
-    const json skeletons = json::parse(read(served.priv / "pending_skeletons.json"), nullptr, false);
+    const json skeletons = json::parse(file_text(served.priv / "pending_skeletons.json"), nullptr, false);
     ASSERT_TRUE(skeletons.is_array());
     ASSERT_EQ(skeletons.size(), 1u);
     EXPECT_EQ(skeletons[0]["key"], "K");
@@ -106,15 +94,15 @@ TEST(OpsBeacon, ARunKilledDuringItsGameIsReportedByTheNextRun)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (stored_beacons(served.data).empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(stored_beacons(served.data).size(), 1u) << read(first_log);
+        ASSERT_EQ(stored_beacons(served.data).size(), 1u) << file_text(first_log);
         killed.kill();
     }
     ASSERT_TRUE(fs::exists(served.priv / "alive.json")) << "a killed run leaves it behind";
 
     const fs::path log = served.dir / "second.log";
     AppRun next(served.priv, log, { "test", "scene=game", "game_id=03Lantern", "replay=03Lantern_demo" }, "ops_beacon_run_");
-    EXPECT_EQ(next.wait(90), 0) << read(log);
-    const std::string output = read(log);
+    EXPECT_EQ(next.wait(90), 0) << file_text(log);
+    const std::string output = file_text(log);
     const std::string line = "[OpsBeacon] 上次沒有正常結束：場景 game:03Lantern，0 分鐘前，v"
         + served.build["versionName"].get<std::string>();
     EXPECT_NE(output.find(line), std::string::npos) << output;

@@ -9,6 +9,8 @@
 #include "tests/app/PrescribedDayRig.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/CloudStandIn.h"
+#include "tests/support/CountOf.h"
+#include "tests/support/FileText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,26 +28,6 @@ using namespace tlw;
 using namespace tlw::test;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string read_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-size_t count_of(const std::string& text, const std::string& needle)
-{
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
-        ++n;
-    return n;
-}
-
-} // namespace
-
 TEST(PrescribedDay, DemoModePlaysTheFirstDayLocally)
 {
     TempDir dir;
@@ -57,8 +39,8 @@ TEST(PrescribedDay, DemoModePlaysTheFirstDayLocally)
                                       << cloud.write_token() << "\"\n";
     const fs::path log = dir / "app.log";
     AppRun run(priv, log, { "test" }, "prescribed_day_demo_");
-    ASSERT_EQ(run.wait(400), 0) << read_text(log).substr(0, 20000);
-    const std::string output = read_text(log);
+    ASSERT_EQ(run.wait(400), 0) << file_text(log).substr(0, 20000);
+    const std::string output = file_text(log);
 
     EXPECT_TRUE(cloud.requests().empty()) << "demo mode answers every call locally";
     EXPECT_EQ(count_of(output, "[Prescription] 補傳"), 2u) << "the fetch's sweep and the finish's";
@@ -69,7 +51,7 @@ TEST(PrescribedDay, DemoModePlaysTheFirstDayLocally)
         EXPECT_NE(ledger.at(key), "00010101-000000");
     }
     EXPECT_FALSE(ledger.contains("DEMO-S4")) << "day 1 waits for another day";
-    const auto day = nlohmann::json::parse(read_text(priv / "cardio_day.json"), nullptr, false);
+    const auto day = nlohmann::json::parse(file_text(priv / "cardio_day.json"), nullptr, false);
     ASSERT_TRUE(day.is_object());
     EXPECT_EQ(day["games_done"].size(), 3u);
     EXPECT_EQ(day["feelings"].size(), 2u) << "a feeling after every game but the last";
@@ -180,8 +162,8 @@ TEST(PrescribedDay, APatientDayOfflineAfterTheFirstActivityThenSentWhenTheCloudI
 
     // Run 1: the cloud goes away once it has answered the first activity.
     const auto started = fs::file_time_type::clock::now() - std::chrono::seconds(2);
-    ASSERT_EQ(run_day(rig, "prescribed_day_1_", DAY_LIMIT_SEC), 0) << read_text(rig.log).substr(0, 30000);
-    std::string output = read_text(rig.log);
+    ASSERT_EQ(run_day(rig, "prescribed_day_1_", DAY_LIMIT_SEC), 0) << file_text(rig.log).substr(0, 30000);
+    std::string output = file_text(rig.log);
     const auto first = routes_of(rig.cloud.requests());
     ASSERT_GE(first.size(), 2u) << joined(first);
     EXPECT_EQ(first[0], "api/user/login") << "the healing fills the missing user_key first: " << joined(first);
@@ -200,8 +182,8 @@ TEST(PrescribedDay, APatientDayOfflineAfterTheFirstActivityThenSentWhenTheCloudI
     EXPECT_GT(summary, output.find("08TeaLift_result.png"));
     EXPECT_EQ(output.find("[TLW] screenshot -> " + std::string(TLW_SHOTS) + "/06FruitGrab"), std::string::npos)
         << "day 1 waits for another day";
-    const auto day = nlohmann::json::parse(read_text(rig.private_data / "cardio_day.json"), nullptr, false);
-    ASSERT_TRUE(day.is_object()) << read_text(rig.private_data / "cardio_day.json");
+    const auto day = nlohmann::json::parse(file_text(rig.private_data / "cardio_day.json"), nullptr, false);
+    ASSERT_TRUE(day.is_object()) << file_text(rig.private_data / "cardio_day.json");
     EXPECT_EQ(day["games_done"].size(), 3u);
     EXPECT_EQ(day["feelings"].size(), 2u) << "a feeling after every game but the last";
     for (const auto& feeling : day["feelings"])
@@ -259,8 +241,8 @@ TEST(PrescribedDay, APatientDayOfflineAfterTheFirstActivityThenSentWhenTheCloudI
     // app reaches the finish from the cache and sends what waited.
     const size_t before = rig.cloud.requests().size();
     rig.cloud.come_back();
-    ASSERT_EQ(run_day(rig, "prescribed_day_2_", DAY_LIMIT_SEC), 0) << read_text(rig.log).substr(0, 30000);
-    output = read_text(rig.log);
+    ASSERT_EQ(run_day(rig, "prescribed_day_2_", DAY_LIMIT_SEC), 0) << file_text(rig.log).substr(0, 30000);
+    output = file_text(rig.log);
     EXPECT_EQ(output.find("[loadms]"), std::string::npos) << "no game is played on a finished day";
     EXPECT_EQ(output.find("_countdown.png"), std::string::npos);
     const auto second = rig.cloud.requests();
@@ -318,7 +300,7 @@ TEST(PrescribedDay, ATherapistDayHealsTheSavedLoginAndSendsBothKeys)
         GTEST_SKIP() << "no recorded skeletons beside the checkout: " << PrescribedDayRig::recording();
     ASSERT_EQ(rig.prepare(PrescribedDayRig::therapist_login()), "");
 
-    ASSERT_EQ(run_day(rig, "prescribed_day_3_", DAY_LIMIT_SEC), 0) << read_text(rig.log).substr(0, 30000);
+    ASSERT_EQ(run_day(rig, "prescribed_day_3_", DAY_LIMIT_SEC), 0) << file_text(rig.log).substr(0, 30000);
     const auto requests = rig.cloud.requests();
     const auto routes = routes_of(requests);
     ASSERT_FALSE(routes.empty());

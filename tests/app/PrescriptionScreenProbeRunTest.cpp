@@ -10,7 +10,10 @@
 #include "tests/app/AppRun.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/CloudStandIn.h"
+#include "tests/support/FileText.h"
+#include "tests/support/NearColor.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,26 +29,6 @@ namespace {
 
 const std::vector<std::string> TOUR_SHOTS = { "prx_login_user", "prx_login_manager", "prx_login_lang",
     "prx_login_net", "prx_cardio_first", "prx_options_panel", "prx_lang_chooser" };
-
-std::string read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool near(Color got, Color want, int tolerance)
-{
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
-        && std::abs(got.b - want.b) <= tolerance;
-}
 
 fs::path shot_path(const std::string& name) { return fs::path(TLW_SHOTS) / (name + ".png"); }
 
@@ -90,7 +73,7 @@ struct ProbeRun {
         if (cloud)
             config += "[cloud]\nurl=\"" + cloud->base_url() + "\"\ntoken=\"" + cloud->read_token()
                 + "\"\nwrite_token=\"" + cloud->write_token() + "\"\n";
-        write(priv / "rehab.cfg", config);
+        write_file(priv / "rehab.cfg", config);
         for (const std::string& name : TOUR_SHOTS)
             fs::remove(shot_path(name));
     }
@@ -122,7 +105,7 @@ struct ProbeRun {
         AppRun app(priv, log, std::move(arguments), channels);
         return app.wait(120);
     }
-    std::string output() const { return read(log); }
+    std::string output() const { return file_text(log); }
 };
 
 } // namespace
@@ -136,17 +119,17 @@ TEST(PrescriptionScreenProbeRun, TheLoginTourSavesItsFourViewsInOrderAndExitsZer
         << run.output();
     auto user = Image::load(shot_path("prx_login_user").string());
     ASSERT_TRUE(user);
-    EXPECT_TRUE(near(user->pixel(1000, 412), { 61, 140, 133, 255 }, 3)) << "the patient's band";
+    EXPECT_TRUE(near_color(user->pixel(1000, 412), { 61, 140, 133, 255 }, 3)) << "the patient's band";
     auto manager = Image::load(shot_path("prx_login_manager").string());
     ASSERT_TRUE(manager);
-    EXPECT_TRUE(near(manager->pixel(1000, 412), { 201, 128, 31, 255 }, 3)) << "the therapist's band";
+    EXPECT_TRUE(near_color(manager->pixel(1000, 412), { 201, 128, 31, 255 }, 3)) << "the therapist's band";
     const Image chooser = load_shot("prx_login_lang");
     ASSERT_EQ(chooser.width(), 1920);
-    EXPECT_TRUE(near(chooser.pixel(CHOOSER_X, CHOOSER_Y), CHOOSER_CREAM, 2)) << "the chooser's cream card";
+    EXPECT_TRUE(near_color(chooser.pixel(CHOOSER_X, CHOOSER_Y), CHOOSER_CREAM, 2)) << "the chooser's cream card";
     auto net = Image::load(shot_path("prx_login_net").string());
     ASSERT_TRUE(net);
     for (const int x : { 60, 900, 1770 })
-        EXPECT_TRUE(near(net->pixel(x, 24), { 235, 128, 51, 255 }, 16)) << "no cloud address: the banner at x " << x;
+        EXPECT_TRUE(near_color(net->pixel(x, 24), { 235, 128, 51, 255 }, 16)) << "no cloud address: the banner at x " << x;
 }
 
 TEST(PrescriptionScreenProbeRun, ASavedLoginsDayShootsTheCardioScreenAndTheOptions)
@@ -165,7 +148,7 @@ TEST(PrescriptionScreenProbeRun, ASavedLoginsDayShootsTheCardioScreenAndTheOptio
     const Color below = cardio.pixel(960, 1040);
     const Color dimmed = options.pixel(960, 1040);
     auto darker = [](uint8_t c) { return static_cast<uint8_t>(std::lround(c * 0.7)); };
-    EXPECT_TRUE(near(dimmed, { darker(below.r), darker(below.g), darker(below.b), 255 }, 3))
+    EXPECT_TRUE(near_color(dimmed, { darker(below.r), darker(below.g), darker(below.b), 255 }, 3))
         << "the catcher's dim over (" << int(below.r) << ", " << int(below.g) << ", " << int(below.b) << ")";
     EXPECT_TRUE(bright(options.pixel(FIRST_SLOT_X, FIRST_SLOT_Y))) << "an item button at the card's first slot";
     EXPECT_FALSE(bright(cardio.pixel(FIRST_SLOT_X, FIRST_SLOT_Y))) << "the dark room behind it without the panel";
@@ -185,7 +168,7 @@ TEST(PrescriptionScreenProbeRun, ADayAlreadyBookedShootsTheOptionsAndTheLanguage
     EXPECT_TRUE(bright(options.pixel(FIRST_SLOT_X, FIRST_SLOT_Y))) << "an item button at the card's first slot";
     const Image chooser = load_shot("prx_lang_chooser");
     ASSERT_EQ(chooser.width(), 1920);
-    EXPECT_TRUE(near(chooser.pixel(CHOOSER_X, CHOOSER_Y), CHOOSER_CREAM, 2)) << "the chooser's cream card";
+    EXPECT_TRUE(near_color(chooser.pixel(CHOOSER_X, CHOOSER_Y), CHOOSER_CREAM, 2)) << "the chooser's cream card";
 }
 
 TEST(PrescriptionScreenProbeRun, HeadlessEachViewIsOnlyLoggedAndTheExitCodeIsStillZero)

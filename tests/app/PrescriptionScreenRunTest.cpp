@@ -8,7 +8,10 @@
 #include "tests/app/AppRun.h"
 #include "tests/shell/EnvGuard.h"
 #include "tests/support/CloudStandIn.h"
+#include "tests/support/FileText.h"
+#include "tests/support/NearColor.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +24,6 @@ using namespace tlw::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool near(Color got, Color want, int tolerance)
-{
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance
-        && std::abs(got.b - want.b) <= tolerance;
-}
 
 std::string describe(Color c)
 {
@@ -64,7 +47,7 @@ TEST(PrescriptionScreenRun, ASavedLoginWithoutItsKeyIsHealedAgainstTheCloud)
     TempDir dir;
     const fs::path priv = dir / "private";
     CloudStandIn cloud(resting_fixture());
-    write(priv / "rehab.cfg",
+    write_file(priv / "rehab.cfg",
         "[mode]\nprescription_only=true\n[cloud]\nurl=\"" + cloud.base_url() + "\"\ntoken=\"" + cloud.read_token()
             + "\"\nwrite_token=\"" + cloud.write_token() + "\"\n");
     {
@@ -79,8 +62,8 @@ TEST(PrescriptionScreenRun, ASavedLoginWithoutItsKeyIsHealedAgainstTheCloud)
     }
     const fs::path log = dir / "app.log";
     AppRun run(priv, log, { "test" }, "prescription_run_heal_");
-    EXPECT_EQ(run.wait(60), 0) << read(log);
-    const std::string output = read(log);
+    EXPECT_EQ(run.wait(60), 0) << file_text(log);
+    const std::string output = file_text(log);
     EXPECT_NE(output.find("[Prescription] 憑證補鍵：user_key 已回填"), std::string::npos) << output;
     EXPECT_EQ(output.find("pw1"), std::string::npos) << "no password in the log";
     const auto logins = cloud.requests_to("api/user/login");
@@ -95,21 +78,21 @@ TEST(PrescriptionScreenRun, WithoutALoginOrACloudTheShotShowsTheLoginBoxAndTheBa
 {
     TempDir dir;
     const fs::path priv = dir / "private";
-    write(priv / "rehab.cfg", "[mode]\nprescription_only=true\n");
+    write_file(priv / "rehab.cfg", "[mode]\nprescription_only=true\n");
     const fs::path shot = fs::path(TLW_SHOTS) / "prescription.png";
     fs::remove(shot);
     const fs::path log = dir / "app.log";
     AppRun run(priv, log, { "test" }, "prescription_run_shot_");
-    ASSERT_EQ(run.wait(60), 0) << read(log);
+    ASSERT_EQ(run.wait(60), 0) << file_text(log);
     auto picture = Image::load(shot.string());
-    ASSERT_TRUE(picture) << read(log);
+    ASSERT_TRUE(picture) << file_text(log);
     const Image& image = picture.value();
     ASSERT_EQ(image.width(), 1920);
     const Color band = image.pixel(1000, 412);
-    EXPECT_TRUE(near(band, { 61, 140, 133, 255 }, 3)) << "the patient band: " << describe(band);
+    EXPECT_TRUE(near_color(band, { 61, 140, 133, 255 }, 3)) << "the patient band: " << describe(band);
     // The banner's orange at 0.94 over whatever background lies below.
     for (const int x : { 60, 900, 1770 }) {
         const Color banner = image.pixel(x, 24);
-        EXPECT_TRUE(near(banner, { 235, 128, 51, 255 }, 16)) << "the banner at x " << x << ": " << describe(banner);
+        EXPECT_TRUE(near_color(banner, { 235, 128, 51, 255 }, 16)) << "the banner at x " << x << ": " << describe(banner);
     }
 }
